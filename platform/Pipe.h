@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/UniqueFd.h"
+
+#include <chrono>
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+namespace platform {
+
+// One end of an anonymous pipe, owned.
+using PipeEnd = UniqueFd;
+
+struct Pipe {
+    PipeEnd read;
+    PipeEnd write;
+};
+
+// A new anonymous pipe; both ends close on exec. Throws std::system_error.
+Pipe makePipe();
+
+enum class PeekResult {
+    Data,   // at least one byte is waiting
+    Empty,  // nothing waiting, a writer is left
+    Failed  // no writer left and nothing to read, or not a valid pipe end
+};
+
+// Looks whether data is waiting without removing any and without waiting.
+PeekResult peekPipe(const PipeEnd& end) noexcept;
+
+// Reads what is waiting, at most buffer.size() bytes; retried when interrupted. 0 on failure or end.
+std::size_t readPipe(const PipeEnd& end, std::span<char> buffer) noexcept;
+
+// Makes writes to this end return at once instead of waiting for room. Throws std::system_error.
+void setNonBlocking(const PipeEnd& end);
+
+// Writes all of data to a non-blocking end, waiting for room at most `limit` in all.
+// Returns how many bytes the pipe took: less than data.size() when the limit ran out.
+// Throws std::system_error when the write fails for another reason.
+std::size_t writePipeWithin(const PipeEnd& end, std::string_view data, std::chrono::milliseconds limit);
+
+} // namespace platform

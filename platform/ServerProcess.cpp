@@ -1,0 +1,168 @@
+#include "platform/ServerProcess.h"
+
+#include "platform/SystemError.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <linux/close_range.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+// What the child reports through the exec-error pipe when it cannot become the server.
+struct ChildFailure {
+    int stage;
+    int error;
+};
+enum Stage { StageDescriptors = 1, StageWorkDir = 2, StageExec = 3 };
+
+[[noreturn]] void failInChild(int reportFd, Stage stage)
+{
+    ChildFailure failure{stage, errno};
+    // Nothing can be done about a failed report: the parent then sees a short read.
+    [[maybe_unused]] ssize_t ignored = ::write(reportFd, &failure, sizeof failure);
+    ::_exit(127);
+}
+
+// Runs in the forked child, where only async-signal-safe calls are allowed.
+[[noreturn]] void becomeServer(const char* execPath, char* const argv[], const char* workDir,
+    const int streams[3], int reportFd)
+{
+    // Move the three ends out of the way first: one of them may itself be 0, 1 or 2 when the
+    // program was started with a standard stream closed.
+    int moved[3];
+    for (int i = 0; i < 3; ++i) {
+        moved[i] = ::fcntl(streams[i], F_DUPFD_CLOEXEC, 3);
+        if (moved[i] < 0)
+            failInChild(reportFd, StageDescriptors);
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (::dup2(moved[i], i) < 0)
+            failInChild(reportFd, StageDescriptors);
+    }
+    // Descriptors opened by libraries without close-on-exec must not reach the server either.
+    ::syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_CLOEXEC);
+
+    ::setpgid(0, 0);
+
+    // The program ignores SIGPIPE and Qt blocks some signals; the server starts with the defaults.
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal)
+        ::sigaction(signal, &defaultAction, nullptr);
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+
+    if (workDir[0] != '\0' && ::chdir(workDir) != 0)
+        failInChild(reportFd, StageWorkDir);
+    ::execve(execPath, argv, environ);
+    failInChild(reportFd, StageExec);
+}
+
+void waitForExit(pid_t pid)
+{
+    while (::waitpid(pid, nullptr, 0) < 0) {
+        if (errno != EINTR) {
+            reportSystemError("Cannot reap the server process", errno);
+            return;
+        }
+    }
+}
+
+std::string launchErrorText(const std::string& exePath, const std::string& workDir, const ChildFailure& failure)
+{
+    std::string text = "Cannot start \"" + exePath + "\"";
+    if (failure.stage == StageWorkDir)
+        text += " in \"" + workDir + "\"";
+    return text + ": " + systemErrorText(failure.error);
+}
+
+} // namespace
+
+ServerProcess ServerProcess::launch(const std::string& exePath, const std::string& workDir,
+    const PipeEnd& standardInput, const PipeEnd& standardOutput, const PipeEnd& standardError)
+{
+    // A relative path names a file below the program's current directory, not below workDir,
+    // which the child enters before exec.
+    std::string execPath = exePath;
+    if (!exePath.empty() && exePath.front() != '/') {
+        std::error_code error;
+        auto absolute = std::filesystem::absolute(exePath, error);
+        if (!error)
+            execPath = absolute.string();
+    }
+    std::vector<char> argv0(exePath.begin(), exePath.end());
+    argv0.push_back('\0');
+    char* const argv[] = {argv0.data(), nullptr};
+    const int streams[3] = {standardInput.get(), standardOutput.get(), standardError.get()};
+
+    Pipe report;
+    try {
+        report = makePipe();
+    } catch (const std::system_error& error) {
+        throw LaunchError("Cannot start \"" + exePath + "\": " + systemErrorText(error.code().value()));
+    }
+
+    pid_t pid = ::fork();
+    if (pid < 0)
+        throw LaunchError("Cannot start \"" + exePath + "\": " + systemErrorText(errno));
+    if (pid == 0) {
+        report.read.reset();
+        becomeServer(execPath.c_str(), argv, workDir.c_str(), streams, report.write.get());
+    }
+
+    // Our copy of the write end must be gone before reading, or the read would never see the end
+    // that a successful exec brings about.
+    report.write.reset();
+    ChildFailure failure{};
+    ssize_t count;
+    do {
+        count = ::read(report.read.get(), &failure, sizeof failure);
+    } while (count < 0 && errno == EINTR);
+
+    if (count == 0)
+        return ServerProcess(pid);
+
+    waitForExit(pid);
+    if (count != static_cast<ssize_t>(sizeof failure))
+        failure = ChildFailure{StageExec, count < 0 ? errno : EIO};
+    throw LaunchError(launchErrorText(exePath, workDir, failure));
+}
+
+ServerProcess::ServerProcess(ServerProcess&& other) noexcept : pid_(std::exchange(other.pid_, -1)) {}
+
+ServerProcess::~ServerProcess()
+{
+    killAndReap();
+}
+
+void ServerProcess::killAndReap()
+{
+    if (pid_ <= 0)
+        return;
+    const pid_t pid = std::exchange(pid_, -1);
+    // The group id is the server's pid; it cannot be recycled before the reap below.
+    // A server that moved itself into another group is still killed itself.
+    if (::kill(-pid, SIGKILL) != 0 && (errno != ESRCH || ::kill(pid, SIGKILL) != 0))
+        reportSystemError("Cannot kill the server", errno);
+    try {
+        std::thread(waitForExit, pid).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: the server was just killed, so waiting here is short.
+        waitForExit(pid);
+    }
+}
+
+} // namespace platform

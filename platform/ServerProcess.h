@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/Pipe.h"
+
+#include <stdexcept>
+#include <string>
+#include <sys/types.h>
+
+namespace platform {
+
+// Raised when the server cannot be launched: `Cannot start "<path>": <reason>`.
+class LaunchError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The server's process, leading a process group of its own so that it can be killed together with
+// whatever it started. Move-only; the process is killed and reaped at the latest on destruction.
+class ServerProcess {
+public:
+    // Starts exePath with no arguments, the program's environment, the given ends as its standard
+    // input, output and error, and workDir as current directory unless it is empty. Returns once the
+    // executable runs; throws LaunchError when it cannot be started, leaving no process behind.
+    static ServerProcess launch(const std::string& exePath, const std::string& workDir,
+        const PipeEnd& standardInput, const PipeEnd& standardOutput, const PipeEnd& standardError);
+
+    ServerProcess(ServerProcess&& other) noexcept;
+    ServerProcess& operator=(ServerProcess&&) = delete;
+    ServerProcess(const ServerProcess&) = delete;
+    ~ServerProcess();
+
+    pid_t id() const { return pid_; }
+
+    // Kills the whole group at once, without notice, and reaps the server in the background so
+    // that no zombie is left and the caller never waits. Does nothing the second time.
+    void killAndReap();
+
+private:
+    explicit ServerProcess(pid_t pid) : pid_(pid) {}
+    pid_t pid_ = -1;
+};
+
+} // namespace platform

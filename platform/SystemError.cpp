@@ -1,0 +1,21 @@
+#include "platform/SystemError.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace platform {
+
+std::string systemErrorText(int error)
+{
+    char buffer[256];
+    // GNU strerror_r returns the text, which may or may not live in the buffer.
+    return ::strerror_r(error, buffer, sizeof buffer);
+}
+
+void reportSystemError(std::string_view what, int error)
+{
+    std::fprintf(stderr, "VelmorWrapper: %.*s: %s\n", static_cast<int>(what.size()), what.data(),
+        systemErrorText(error).c_str());
+}
+
+} // namespace platform

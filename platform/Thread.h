@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/MainThreadInvoker.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace platform {
+
+// A worker thread that is created suspended, runs Execute() once resumed, and releases itself when
+// Execute() ends: the running thread holds the only reference its owner does not hold, so whoever
+// wants to reach it later keeps a weak_ptr. Create instances with std::make_shared.
+class TThread : public std::enable_shared_from_this<TThread> {
+public:
+    virtual ~TThread() = default;
+    TThread(const TThread&) = delete;
+    TThread& operator=(const TThread&) = delete;
+
+    // Starts the thread. If Terminate() came first, Execute() is not run at all.
+    // Throws std::system_error when no thread can be made.
+    void Resume();
+    // Asks Execute() to end: sets the terminated flag and cuts a Pause() short. Never waits.
+    void Terminate();
+    bool Terminated() const { return terminated_.load(std::memory_order_acquire); }
+
+protected:
+    explicit TThread(std::shared_ptr<MainThreadInvoker> mainThread);
+    virtual void Execute() = 0;
+    // Runs function on the main thread and waits for it; its exception is thrown again here.
+    void Synchronize(const std::function<void()>& function);
+    // Waits for the given time, or less when Terminate() is called meanwhile.
+    void Pause(std::chrono::milliseconds time);
+
+private:
+    void Run() noexcept;
+
+    std::shared_ptr<MainThreadInvoker> mainThread_;
+    std::atomic<bool> terminated_{false};
+    std::mutex pauseMutex_;
+    std::condition_variable pauseWake_;
+};
+
+} // namespace platform

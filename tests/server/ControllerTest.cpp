@@ -1,0 +1,235 @@
+#include "ServerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace servertest;
+
+namespace {
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+fs::path freshFolder(const std::string& name)
+{
+    fs::path folder = fs::temp_directory_path() / ("velmor-test-" + std::to_string(::getpid())) / name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    return folder;
+}
+
+pid_t startAndFindChild(ServerRun& run)
+{
+    const auto before = childProcesses();
+    run.start();
+    for (pid_t pid : childProcesses())
+        if (!before.contains(pid))
+            return pid;
+    ADD_FAILURE() << "no server process";
+    return -1;
+}
+
+TEST(Controller, LifecycleOfTheRunningFlag)
+{
+    ServerRun run("");
+    EXPECT_FALSE(run.controller->IsRunning());
+    run.controller->Stop();
+    run.controller->Send("ignored\r\n");
+    EXPECT_FALSE(run.controller->IsRunning());
+
+    run.start();
+    EXPECT_TRUE(run.controller->IsRunning());
+    run.controller->Stop();
+    EXPECT_FALSE(run.controller->IsRunning());
+    run.controller->Stop();
+    EXPECT_FALSE(run.controller->IsRunning());
+}
+
+TEST(Controller, SendPassesExactBytesAndNothingAfterStop)
+{
+    fs::path received = freshFolder("send") / "received";
+    ServerRun run("copyin:" + received.string());
+    run.start();
+
+    const std::string line("abcdef\r\n", 8);
+    const std::string binary("\0\x01\xff\r\n\n\r\xe4\xf6", 9);
+    run.controller->Send(line);
+    run.controller->Send(binary);
+    run.controller->Send("");
+    ASSERT_TRUE(eventually([&] { return readFile(received).size() >= line.size() + binary.size(); }));
+    run.controller->Stop();
+    run.controller->Send("after stop");
+    EXPECT_EQ(readFile(received), line + binary);
+}
+
+TEST(Controller, StreamsArriveThroughTheirOwnNotification)
+{
+    ServerRun run("out:to output\\n;err:to error\\n");
+    run.connectOutput();
+    run.connectError();
+    run.start();
+    ASSERT_TRUE(eventually([&] {
+        run.mainThread->serveFor(10ms);
+        return run.output() == "to output\n" && run.errors() == "to error\n";
+    }));
+    for (const Chunk& chunk : run.chunks)
+        EXPECT_EQ(chunk.error, chunk.text == "to error\n");
+}
+
+struct WorkDirCase {
+    const char* name;
+    bool useExecutablesFolder;
+};
+
+class ControllerWorkDir : public testing::TestWithParam<WorkDirCase> {};
+
+// The server is copied to a path with blanks, which is run as it stands, unquoted.
+TEST_P(ControllerWorkDir, StartsInTheGivenFolderFromAPathWithBlanks)
+{
+    fs::path folder = freshFolder(std::string("dir with blanks ") + GetParam().name);
+    fs::path server = folder / "velmor server";
+    fs::copy_file(VELMOR_TEST_SERVER, server);
+
+    std::string workDir = GetParam().useExecutablesFolder ? folder.string() + "/" : "";
+    ServerRun run("pwd", server.string(), workDir);
+    run.connectOutput();
+    run.start();
+    ASSERT_TRUE(run.waitForOutput("\n"));
+    fs::path expected = GetParam().useExecutablesFolder ? folder : fs::current_path();
+    EXPECT_EQ(run.output(), fs::canonical(expected).string() + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ControllerWorkDir,
+    testing::Values(WorkDirCase{"empty", false}, WorkDirCase{"exe", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Controller, ServerHoldsNoDescriptorButItsStandardStreams)
+{
+    ServerRun run("fds");
+    run.connectOutput();
+    run.start();
+    ASSERT_TRUE(run.waitForOutput("\n"));
+    EXPECT_EQ(run.output(), "0 1 2\n");
+}
+
+TEST(Controller, ServerEndingByItselfIsNotReportedAndItsOutputArrives)
+{
+    ServerRun run("out:last words\\n;err:and a complaint;exit");
+    run.connectOutput();
+    run.connectError();
+    const pid_t child = startAndFindChild(run);
+    ASSERT_TRUE(run.waitForOutput("complaint"));
+    EXPECT_EQ(run.output(), "last words\n");
+    // The server is gone but is not reaped before Stop, and nothing says so.
+    ASSERT_TRUE(eventually([&] { return !processAlive(child); }));
+    run.mainThread->serveFor(300ms);
+    EXPECT_TRUE(run.controller->IsRunning());
+    EXPECT_EQ(run.chunks.size(), 2u);
+
+    run.controller->Stop();
+    EXPECT_FALSE(run.controller->IsRunning());
+    EXPECT_TRUE(eventually([&] { return processGone(child); }));
+}
+
+TEST(Controller, StopKillsTheWholeGroupAndLeavesNoZombie)
+{
+    ServerRun run("child");
+    run.connectOutput();
+    const pid_t server = startAndFindChild(run);
+    ASSERT_TRUE(run.waitForOutput("\n"));
+    const pid_t grandchild = std::stoi(run.output());
+    ASSERT_TRUE(processAlive(grandchild));
+
+    run.controller->Stop();
+    EXPECT_TRUE(eventually([&] { return processGone(server); })) << "the server was not reaped";
+    // The grandchild is not ours to reap; it must be dead, not left running.
+    EXPECT_TRUE(eventually([&] { return !processAlive(grandchild); }));
+}
+
+TEST(Controller, SendToAServerThatNeverReadsFailsWithinItsBound)
+{
+    ServerRun run("");
+    run.start();
+    const std::string flood(1 << 20, 'x');
+    const auto before = std::chrono::steady_clock::now();
+    try {
+        run.controller->Send(flood);
+        FAIL() << "Send returned although the server reads nothing";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("not reading its input"), std::string::npos) << error.what();
+    }
+    // A loose guard against hanging, far above the bound.
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 20s);
+    EXPECT_TRUE(run.controller->IsRunning());
+}
+
+struct LaunchFailure {
+    const char* name;
+    std::string exePath;
+    std::string workDir;
+    std::string expectedMessage;
+};
+
+class ControllerFailedLaunch : public testing::TestWithParam<LaunchFailure> {};
+
+TEST_P(ControllerFailedLaunch, RaisesAndLeavesNothingBehind)
+{
+    const LaunchFailure& failure = GetParam();
+    // Servers and pumps of earlier tests are released in the background: let them go first.
+    ASSERT_TRUE(eventually([] { return childProcesses().empty(); }));
+    std::set<int> descriptorsBefore;
+    ASSERT_TRUE(eventually([&] {
+        auto now = openDescriptors();
+        std::this_thread::sleep_for(300ms);
+        descriptorsBefore = openDescriptors();
+        return now == descriptorsBefore;
+    }));
+    {
+        ServerRun run("", failure.exePath, failure.workDir);
+        run.connectOutput();
+        try {
+            run.start();
+            FAIL() << "Start succeeded";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(error.what(), failure.expectedMessage);
+        }
+        EXPECT_FALSE(run.controller->IsRunning());
+        run.controller->Stop();
+    }
+    // The pump closes its read ends when it ends, on its own thread.
+    EXPECT_TRUE(eventually([&] { return openDescriptors() == descriptorsBefore; }));
+    EXPECT_TRUE(childProcesses().empty());
+}
+
+const fs::path notExecutable = [] {
+    fs::path folder = freshFolder("launch");
+    fs::path file = folder / "plain file";
+    std::ofstream(file) << "no program\n";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    return file;
+}();
+
+INSTANTIATE_TEST_SUITE_P(Causes, ControllerFailedLaunch,
+    testing::Values(
+        LaunchFailure{"Missing", "/nonexistent/velmor", "",
+            "Cannot start \"/nonexistent/velmor\": No such file or directory"},
+        LaunchFailure{"NotExecutable", notExecutable.string(), "",
+            "Cannot start \"" + notExecutable.string() + "\": Permission denied"},
+        LaunchFailure{"Folder", notExecutable.parent_path().string(), "",
+            "Cannot start \"" + notExecutable.parent_path().string() + "\": Permission denied"},
+        LaunchFailure{"MissingWorkDir", VELMOR_TEST_SERVER, "/nonexistent/",
+            "Cannot start \"" VELMOR_TEST_SERVER "\" in \"/nonexistent/\": No such file or directory"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/ServedMainThread.h"
+#include "server/VelmorController.h"
+
+#include <chrono>
+#include <memory>
+#include <set>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace servertest {
+
+using namespace std::chrono_literals;
+
+struct Chunk {
+    bool error;
+    std::string text;
+};
+
+// A controller for the test server, a main thread the test serves, and every chunk delivered.
+class ServerRun {
+public:
+    explicit ServerRun(const std::string& script, std::string exePath = VELMOR_TEST_SERVER, std::string workDir = "");
+    ~ServerRun();
+
+    void connectOutput();
+    void connectError();
+    void start();
+
+    // Serves hand-overs until the text received so far contains `needle`; false after the limit.
+    bool waitForOutput(const std::string& needle, std::chrono::milliseconds limit = 5s);
+    std::string output() const;
+    std::string errors() const;
+
+    std::shared_ptr<platform::ServedMainThread> mainThread = std::make_shared<platform::ServedMainThread>();
+    std::shared_ptr<server::TVelmorController> controller;
+    std::vector<Chunk> chunks;
+};
+
+std::set<int> openDescriptors();
+std::set<pid_t> childProcesses();
+// True while the process exists and is not a zombie.
+bool processAlive(pid_t pid);
+// True once no process with that id exists any more, zombie or not.
+bool processGone(pid_t pid);
+// Polls `done` every few milliseconds for at most `limit`.
+bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s);
+
+} // namespace servertest
