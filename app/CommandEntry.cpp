@@ -1,0 +1,33 @@
+// The entry strip: a typed line goes to the server with the console's line end and is echoed.
+#include "app/MainForm.h"
+#include "platform/ConsoleText.h"
+#include "server/VelmorController.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace app {
+
+void TMainForm::SendButtonClick()
+{
+    if (Controller) {
+        const QString line = SendEdit->text() + QString::fromLatin1(platform::ConsoleLineEnd);
+        // When the server does not take the line, this throws before the entry is cleared, so
+        // the operator keeps what was typed.
+        Controller->Send(line.toLocal8Bit().toStdString());
+        AppendText(line);
+    }
+    SendEdit->clear();
+    SendEdit->setFocus();
+}
+
+bool TMainForm::SendEditKeyPress(QKeyEvent* Key)
+{
+    if (Key->key() != Qt::Key_Return && Key->key() != Qt::Key_Enter)
+        return false;
+    SendButton->click();
+    return true;
+}
+
+} // namespace app

@@ -1,0 +1,44 @@
+#include "app/Dialogs.h"
+
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+
+namespace app {
+
+bool TQtDialogs::Confirm(QWidget* parent, const QString& question)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), question, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+std::optional<QString> TQtDialogs::LocateFile(QFileDialog& dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().first();
+}
+
+std::optional<QFont> TQtDialogs::ChooseFont(QWidget* parent, const QFont& current)
+{
+    bool accepted = false;
+    QFont font = QFontDialog::getFont(&accepted, current, parent);
+    if (!accepted)
+        return std::nullopt;
+    return font;
+}
+
+void TQtDialogs::ShowError(QWidget* parent, const QString& message)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("VelmorWrapper"), ErrorBoxText(message), QMessageBox::Ok, parent);
+    box.exec();
+}
+
+QString ErrorBoxText(const QString& message)
+{
+    return message.endsWith(QLatin1Char('.')) ? message : message + QLatin1Char('.');
+}
+
+} // namespace app

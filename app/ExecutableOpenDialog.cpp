@@ -1,0 +1,56 @@
+#include "app/ExecutableOpenDialog.h"
+
+#include <QFileSystemModel>
+#include <QSortFilterProxyModel>
+
+namespace app {
+namespace {
+
+class ExecutableFilesOnly : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void setActive(bool active)
+    {
+        if (active_ != active) {
+            active_ = active;
+            invalidateFilter();
+        }
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        if (!active_)
+            return true;
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (!files)
+            return true;
+        const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+        return info.isDir() || info.isExecutable();
+    }
+
+private:
+    bool active_ = true;
+};
+
+} // namespace
+
+TExecutableOpenDialog::TExecutableOpenDialog(QWidget* parent) : QFileDialog(parent)
+{
+    setObjectName(QStringLiteral("ExecutableOpenDialog"));
+    setWindowTitle(QStringLiteral("Locate Velmor Executable"));
+    // Our own dialog: the filter by permission needs its file list, which native ones do not give.
+    setOption(QFileDialog::DontUseNativeDialog);
+    setFileMode(QFileDialog::ExistingFile);
+    setAcceptMode(QFileDialog::AcceptOpen);
+    setNameFilters({ExecutableFilter, AllFilesFilter});
+    selectNameFilter(ExecutableFilter);
+
+    auto* filter = new ExecutableFilesOnly(this);
+    setProxyModel(filter);
+    connect(this, &QFileDialog::filterSelected, this,
+        [filter](const QString& nameFilter) { filter->setActive(nameFilter == ExecutableFilter); });
+}
+
+} // namespace app

@@ -1,0 +1,143 @@
+#include "app/MainForm.h"
+
+#include "app/AboutBox.h"
+#include "app/ConsoleView.h"
+#include "app/HelpLinks.h"
+#include "app/QtMainThreadInvoker.h"
+#include "prefs/SettingsFile.h"
+#include "server/VelmorController.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace app {
+
+TMainForm::TMainForm(const std::string& settingsPath, TDialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent)
+    , Dialogs(dialogs)
+    , MainThread(std::make_shared<QtMainThreadInvoker>())
+    , OutputDecoder(QStringDecoder::System)
+    , ErrorDecoder(QStringDecoder::System)
+{
+    CreateComponents();
+    ConnectHandlers();
+    IniFile = std::make_unique<prefs::TSettingsFile>(settingsPath);
+    if (IniFile->OpenError())
+        Dialogs.ShowError(this, QString::fromStdString(*IniFile->OpenError()));
+    ApplyStoredConsoleFont();
+}
+
+TMainForm::~TMainForm()
+{
+    // From here on no chunk reaches this window: a pump still waiting on a hand-over is refused.
+    MainThread->close();
+    FormDestroy();
+}
+
+void TMainForm::ConnectHandlers()
+{
+    const std::pair<QAction*, void (TMainForm::*)()> items[] = {
+        {StartItem, &TMainForm::StartItemClick},
+        {StopItem, &TMainForm::StopItemClick},
+        {ExitItem, &TMainForm::ExitItemClick},
+        {CopyItem, &TMainForm::CopyItemClick},
+        {ClearItem, &TMainForm::ClearItemClick},
+        {VelmorLocationItem, &TMainForm::VelmorLocationItemClick},
+        {FontItem, &TMainForm::FontItemClick},
+        {WebsiteItem, &TMainForm::WebsiteItemClick},
+        {ForumsItem, &TMainForm::ForumsItemClick},
+        {IRCItem, &TMainForm::IRCItemClick},
+        {AboutItem, &TMainForm::AboutItemClick},
+    };
+    for (auto [item, handler] : items)
+        connect(item, &QAction::triggered, this, [this, handler = handler] { RunCommand(handler); });
+    connect(SendButton, &QPushButton::clicked, this, [this] { RunCommand(&TMainForm::SendButtonClick); });
+    SendEdit->installEventFilter(this);
+}
+
+void TMainForm::RunCommand(void (TMainForm::*command)())
+{
+    try {
+        (this->*command)();
+    } catch (const std::exception& error) {
+        Dialogs.ShowError(this, QString::fromLocal8Bit(error.what()));
+    }
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == SendEdit && event->type() == QEvent::KeyPress)
+        return SendEditKeyPress(static_cast<QKeyEvent*>(event));
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::AppendText(const QString& Text)
+{
+    MainMemo->append(Text);
+    CopyItem->setEnabled(true);
+}
+
+// A NUL byte ends what is appended of a chunk.
+static QByteArrayView upToNul(const std::string& text)
+{
+    return QByteArrayView(text.data(), static_cast<qsizetype>(std::min(text.find('\0'), text.size())));
+}
+
+void TMainForm::ServerOutput(const std::string& Text)
+{
+    AppendText(OutputDecoder.decode(upToNul(Text)));
+}
+
+void TMainForm::ServerError(const std::string& Text)
+{
+    AppendText(QStringLiteral("ERROR: ") + ErrorDecoder.decode(upToNul(Text)));
+}
+
+void TMainForm::CopyItemClick()
+{
+    QGuiApplication::clipboard()->setText(MainMemo->text());
+}
+
+void TMainForm::ClearItemClick()
+{
+    MainMemo->clear();
+    CopyItem->setEnabled(false);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    bool canClose = false;
+    try {
+        canClose = FormCloseQuery();
+        if (canClose)
+            FormClose();
+    } catch (const std::exception& error) {
+        Dialogs.ShowError(this, QString::fromLocal8Bit(error.what()));
+    }
+    event->setAccepted(canClose);
+}
+
+void TMainForm::WebsiteItemClick()
+{
+    openHelpLink(WebsiteAddress);
+}
+
+void TMainForm::ForumsItemClick()
+{
+    openHelpLink(ForumsAddress);
+}
+
+void TMainForm::IRCItemClick()
+{
+    openHelpLink(IRCAddress);
+}
+
+void TMainForm::AboutItemClick()
+{
+    TAboutBox::ShowAboutBox();
+}
+
+} // namespace app

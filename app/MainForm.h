@@ -1,0 +1,122 @@
+#pragma once
+
+#include "app/Dialogs.h"
+
+#include <QMainWindow>
+#include <QStringDecoder>
+#include <memory>
+#include <string>
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QKeyEvent;
+
+namespace prefs {
+class TSettingsFile;
+}
+namespace server {
+class TVelmorController;
+}
+namespace tray {
+class TTrayIcon;
+}
+
+namespace app {
+
+class QtMainThreadInvoker;
+class TConsoleView;
+class TExecutableOpenDialog;
+
+// The program's single window: the console view of the server's output, the entry strip for its
+// commands, and the menus that start, stop and locate it, set the console font and open the help.
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // settingsPath: the settings file to open; dialogs: where questions and boxes go.
+    TMainForm(const std::string& settingsPath, TDialogs& dialogs, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Menus and their items.
+    QMenu* FileMenu;
+    QAction* StartItem;
+    QAction* StopItem;
+    QAction* FileSeparator;
+    QAction* ExitItem;
+    QMenu* EditMenu;
+    QAction* CopyItem;
+    QAction* EditSeparator;
+    QAction* ClearItem;
+    QMenu* OptionsMenu;
+    QAction* VelmorLocationItem;
+    QAction* FontItem;
+    QAction* OptionsSeparator;
+    QAction* StartServerAutomaticallyItem;
+    QMenu* HelpMenu;
+    QAction* WebsiteItem;
+    QAction* ForumsItem;
+    QAction* IRCItem;
+    QAction* AboutSeparator;
+    QAction* AboutItem;
+    // Controls.
+    QWidget* BottomPanel;
+    QLineEdit* SendEdit;
+    QPushButton* SendButton;
+    QWidget* TopPanel;
+    TConsoleView* MainMemo;
+    TExecutableOpenDialog* ExecutableOpenDialog;
+    tray::TTrayIcon* JvTrayIcon1;
+
+    // The current or last server run, or none before the first start.
+    std::shared_ptr<server::TVelmorController> Controller;
+    std::unique_ptr<prefs::TSettingsFile> IniFile;
+
+    void AppendText(const QString& Text);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateComponents();
+    void ConnectHandlers();
+    // Runs a command; what it throws goes to the error box and the program carries on.
+    void RunCommand(void (TMainForm::*command)());
+
+    // Console view.
+    void ServerOutput(const std::string& Text);
+    void ServerError(const std::string& Text);
+    void CopyItemClick();
+    void ClearItemClick();
+    // Server commands.
+    void StartItemClick();
+    void StartServer();
+    void VelmorLocationItemClick();
+    void StopItemClick();
+    void StopServer();
+    void ExitItemClick();
+    bool FormCloseQuery();
+    void FormClose();
+    void FormDestroy();
+    // Command entry.
+    void SendButtonClick();
+    bool SendEditKeyPress(QKeyEvent* Key);
+    // Console font.
+    void ApplyStoredConsoleFont();
+    void StoreConsoleFont();
+    void FontItemClick();
+    // Help.
+    void WebsiteItemClick();
+    void ForumsItemClick();
+    void IRCItemClick();
+    void AboutItemClick();
+
+    TDialogs& Dialogs;
+    std::shared_ptr<QtMainThreadInvoker> MainThread;
+    // One decoder per stream, so that a character split over two chunks shows whole.
+    QStringDecoder OutputDecoder;
+    QStringDecoder ErrorDecoder;
+};
+
+} // namespace app

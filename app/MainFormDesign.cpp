@@ -1,0 +1,142 @@
+// The window's layout, components and menu tree.
+#include "app/ConsoleView.h"
+#include "app/ExecutableOpenDialog.h"
+#include "app/MainForm.h"
+#include "app/ProgramIcon.h"
+#include "tray/TrayIcon.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace app {
+namespace {
+
+// The entry strip: the entry box takes every change of width, the button keeps to the right edge.
+class TBottomPanel : public QWidget {
+public:
+    static constexpr int Height = 25;
+    static constexpr int ButtonWidth = 70;
+    static constexpr int ButtonHeight = 22;
+    static constexpr int ButtonRightGap = 2;
+    static constexpr int EditRightGap = 75;
+
+    TBottomPanel(QWidget* parent, QLineEdit* edit, QPushButton* button) : QWidget(parent), Edit(edit), Button(button)
+    {
+        setFixedHeight(Height);
+        Edit->setParent(this);
+        Button->setParent(this);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        Edit->setGeometry(0, 3, std::max(0, width() - EditRightGap), 21);
+        Button->setGeometry(width() - ButtonRightGap - ButtonWidth, 2, ButtonWidth, ButtonHeight);
+    }
+
+private:
+    QLineEdit* Edit;
+    QPushButton* Button;
+};
+
+QAction* addItem(QMenu* menu, const char* name, const QString& caption, bool enabled = true)
+{
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(QLatin1String(name));
+    item->setEnabled(enabled);
+    return item;
+}
+
+QAction* addSeparator(QMenu* menu, const char* name)
+{
+    QAction* separator = menu->addSeparator();
+    separator->setObjectName(QLatin1String(name));
+    return separator;
+}
+
+QMenu* addMenu(QMenuBar* bar, const char* name, const QString& caption)
+{
+    QMenu* menu = bar->addMenu(caption);
+    menu->setObjectName(QLatin1String(name));
+    return menu;
+}
+
+} // namespace
+
+void TMainForm::CreateComponents()
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("VelmorWrapper"));
+    setWindowIcon(programIcon());
+    menuBar()->setObjectName(QStringLiteral("MainMenu"));
+
+    FileMenu = addMenu(menuBar(), "FileMenu", QStringLiteral("&File"));
+    StartItem = addItem(FileMenu, "StartItem", QStringLiteral("&Start Server"));
+    StopItem = addItem(FileMenu, "StopItem", QStringLiteral("S&top Server"), false);
+    FileSeparator = addSeparator(FileMenu, "FileSeparator");
+    ExitItem = addItem(FileMenu, "ExitItem", QStringLiteral("E&xit and Shut Down Server"));
+
+    EditMenu = addMenu(menuBar(), "EditMenu", QStringLiteral("&Edit"));
+    CopyItem = addItem(EditMenu, "CopyItem", QStringLiteral("&Copy"), false);
+    EditSeparator = addSeparator(EditMenu, "EditSeparator");
+    ClearItem = addItem(EditMenu, "ClearItem", QStringLiteral("C&lear"));
+
+    OptionsMenu = addMenu(menuBar(), "OptionsMenu", QStringLiteral("&Options"));
+    VelmorLocationItem = addItem(OptionsMenu, "VelmorLocationItem", QStringLiteral("Velmor &Location..."));
+    FontItem = addItem(OptionsMenu, "FontItem", QStringLiteral("&Font..."));
+    OptionsSeparator = addSeparator(OptionsMenu, "OptionsSeparator");
+    StartServerAutomaticallyItem =
+        addItem(OptionsMenu, "StartServerAutomaticallyItem", QStringLiteral("&Start Server Automatically"), false);
+
+    HelpMenu = addMenu(menuBar(), "HelpMenu", QStringLiteral("&Help"));
+    WebsiteItem = addItem(HelpMenu, "WebsiteItem", QStringLiteral("Velmor &Website"));
+    ForumsItem = addItem(HelpMenu, "ForumsItem", QStringLiteral("Velmor &Forums"));
+    IRCItem = addItem(HelpMenu, "IRCItem", QStringLiteral("Velmor &IRC"));
+    AboutSeparator = addSeparator(HelpMenu, "AboutSeparator");
+    AboutItem = addItem(HelpMenu, "AboutItem", QStringLiteral("&About VelmorWrapper..."));
+
+    auto* client = new QWidget(this);
+    auto* clientLayout = new QVBoxLayout(client);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    clientLayout->setSpacing(0);
+
+    // The panel is disabled so that nothing reaches the view; the view still draws as enabled.
+    TopPanel = new QWidget(client);
+    TopPanel->setObjectName(QStringLiteral("TopPanel"));
+    TopPanel->setEnabled(false);
+    auto* topLayout = new QVBoxLayout(TopPanel);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    MainMemo = new TConsoleView(TopPanel);
+    MainMemo->setObjectName(QStringLiteral("MainMemo"));
+    topLayout->addWidget(MainMemo);
+
+    SendEdit = new QLineEdit;
+    SendEdit->setObjectName(QStringLiteral("SendEdit"));
+    SendButton = new QPushButton(QStringLiteral("&Send"));
+    SendButton->setObjectName(QStringLiteral("SendButton"));
+    SendButton->setAutoDefault(false);
+    SendButton->setDefault(false);
+    BottomPanel = new TBottomPanel(client, SendEdit, SendButton);
+    BottomPanel->setObjectName(QStringLiteral("BottomPanel"));
+    setTabOrder(SendEdit, SendButton);
+
+    clientLayout->addWidget(TopPanel, 1);
+    clientLayout->addWidget(BottomPanel);
+    setCentralWidget(client);
+
+    // The entry strip uses the screen's menu font; the view keeps a font of its own.
+    setFont(QApplication::font("QMenu"));
+    MainMemo->setFont(QFont(QStringLiteral("Courier New"), 10));
+
+    ExecutableOpenDialog = new TExecutableOpenDialog(this);
+    JvTrayIcon1 = new tray::TTrayIcon(this, programIcon());
+    JvTrayIcon1->setObjectName(QStringLiteral("JvTrayIcon1"));
+
+    resize(548, 274 + menuBar()->sizeHint().height());
+    SendEdit->setFocus();
+}
+
+} // namespace app

@@ -1,0 +1,119 @@
+// Locating, starting and stopping the server, and what happens whenever the window closes.
+#include "app/ExecutableOpenDialog.h"
+#include "app/MainForm.h"
+#include "app/QtMainThreadInvoker.h"
+#include "platform/ConsoleText.h"
+#include "prefs/SettingsFile.h"
+#include "prefs/SettingsNames.h"
+#include "server/VelmorController.h"
+
+#include <QFileInfo>
+
+namespace app {
+namespace {
+
+const QString ConsoleLineEnd = QString::fromLatin1(platform::ConsoleLineEnd);
+
+bool namesExistingFile(const std::string& path)
+{
+    return !path.empty() && QFileInfo(QString::fromLocal8Bit(path)).isFile();
+}
+
+// Everything up to and including the last separator; empty when there is none.
+std::string folderOf(const std::string& path)
+{
+    const auto separator = path.find_last_of('/');
+    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
+} // namespace
+
+void TMainForm::StartItemClick()
+{
+    std::string path = IniFile->ReadString(prefs::kServerSection, prefs::kExePathKey, "");
+    while (!namesExistingFile(path)) {
+        std::optional<QString> chosen = Dialogs.LocateFile(*ExecutableOpenDialog);
+        if (!chosen)
+            return;
+        if (QFileInfo(*chosen).isFile()) {
+            IniFile->WriteString(prefs::kServerSection, prefs::kExePathKey, chosen->toLocal8Bit().toStdString());
+            IniFile->UpdateFile();
+            path = IniFile->ReadString(prefs::kServerSection, prefs::kExePathKey, "");
+        }
+    }
+
+    Controller = server::TVelmorController::Create(path, folderOf(path), MainThread);
+    // Connected before the start, so that no output of the new run arrives unconnected.
+    Controller->OnOutput = [this](server::TVelmorController&, const std::string& text) { ServerOutput(text); };
+    Controller->OnError = [this](server::TVelmorController&, const std::string& text) { ServerError(text); };
+    OutputDecoder.resetState();
+    ErrorDecoder.resetState();
+    StartServer();
+    StartItem->setEnabled(false);
+    StopItem->setEnabled(true);
+}
+
+void TMainForm::StartServer()
+{
+    if (!Controller)
+        return;
+    AppendText(QStringLiteral("Starting Velmor in ") + QString::fromLocal8Bit(Controller->ExePath) + QStringLiteral("...")
+        + ConsoleLineEnd);
+    Controller->Start();
+}
+
+void TMainForm::VelmorLocationItemClick()
+{
+    std::optional<QString> chosen = Dialogs.LocateFile(*ExecutableOpenDialog);
+    if (!chosen)
+        return;
+    IniFile->WriteString(prefs::kServerSection, prefs::kExePathKey, chosen->toLocal8Bit().toStdString());
+    IniFile->UpdateFile();
+}
+
+void TMainForm::StopItemClick()
+{
+    if (!Dialogs.Confirm(this, QStringLiteral("Are you sure you want to shut down Velmor?")))
+        return;
+    StopServer();
+    StartItem->setEnabled(true);
+    StopItem->setEnabled(false);
+}
+
+void TMainForm::StopServer()
+{
+    if (!Controller)
+        return;
+    AppendText(QStringLiteral("Stopping Velmor in ") + QString::fromLocal8Bit(Controller->ExePath) + QStringLiteral("...")
+        + ConsoleLineEnd);
+    Controller->Stop();
+    AppendText(QStringLiteral("Done.") + ConsoleLineEnd);
+}
+
+void TMainForm::ExitItemClick()
+{
+    close();
+}
+
+bool TMainForm::FormCloseQuery()
+{
+    if (Controller && Controller->IsRunning())
+        return Dialogs.Confirm(this, QStringLiteral("Do you want to exit and shut down Velmor?"));
+    return true;
+}
+
+void TMainForm::FormClose()
+{
+    StopServer();
+}
+
+void TMainForm::FormDestroy()
+{
+    try {
+        IniFile->UpdateFile();
+    } catch (const std::exception& error) {
+        Dialogs.ShowError(this, QString::fromLocal8Bit(error.what()));
+    }
+}
+
+} // namespace app

@@ -1,0 +1,116 @@
+// Streams 80-character lines from the test server through controller, pump and the Qt hand-over
+// to a main thread that only counts bytes, beside the raw pipe rate of the same data; then the
+// program's CPU use while a running server prints nothing. Prints name=value lines.
+#include "app/QtMainThreadInvoker.h"
+#include "platform/Pipe.h"
+#include "platform/ServerProcess.h"
+#include "server/VelmorController.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/resource.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double MB = 1e6;
+
+void useScript(const std::string& script)
+{
+    ::setenv("VELMOR_TEST_SCRIPT", script.c_str(), 1);
+}
+
+double seconds(Clock::duration span)
+{
+    return std::chrono::duration<double>(span).count();
+}
+
+// A reader doing nothing but 8192-byte reads of the server's output.
+double rawPipeMBps(std::size_t bytes)
+{
+    useScript("lines:" + std::to_string(bytes));
+    auto input = platform::makePipe();
+    auto output = platform::makePipe();
+    const auto start = Clock::now();
+    auto process = platform::ServerProcess::launch(VELMOR_TEST_SERVER, "", input.read, output.write, output.write);
+    output.write.reset();
+    std::array<char, 8192> buffer;
+    std::size_t received = 0;
+    while (received < bytes) {
+        std::size_t count = platform::readPipe(output.read, buffer);
+        if (count == 0)
+            break;
+        received += count;
+    }
+    const double rate = received / MB / seconds(Clock::now() - start);
+    process.killAndReap();
+    return rate;
+}
+
+double controllerMBps(QCoreApplication& application, std::size_t bytes)
+{
+    useScript("lines:" + std::to_string(bytes));
+    auto mainThread = std::make_shared<app::QtMainThreadInvoker>();
+    auto controller = server::TVelmorController::Create(VELMOR_TEST_SERVER, "", mainThread);
+    std::size_t received = 0;
+    controller->OnOutput = [&](server::TVelmorController&, const std::string& text) {
+        received += text.size();
+        if (received >= bytes)
+            application.quit();
+    };
+    const auto start = Clock::now();
+    controller->Start();
+    application.exec();
+    const double rate = received / MB / seconds(Clock::now() - start);
+    controller->Stop();
+    mainThread->close();
+    return rate;
+}
+
+double cpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+}
+
+double idleCpuPercent(QCoreApplication& application, std::chrono::seconds span)
+{
+    useScript("");
+    auto mainThread = std::make_shared<app::QtMainThreadInvoker>();
+    auto controller = server::TVelmorController::Create(VELMOR_TEST_SERVER, "", mainThread);
+    controller->OnOutput = [](server::TVelmorController&, const std::string&) {};
+    controller->OnError = controller->OnOutput;
+    controller->Start();
+    const double cpuBefore = cpuSeconds();
+    const auto start = Clock::now();
+    QTimer::singleShot(span, &application, &QCoreApplication::quit);
+    application.exec();
+    const double percent = 100.0 * (cpuSeconds() - cpuBefore) / seconds(Clock::now() - start);
+    controller->Stop();
+    mainThread->close();
+    return percent;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    for (std::size_t megabytes : {20, 100}) {
+        const std::size_t bytes = megabytes * 1000 * 1000;
+        const double pipe = rawPipeMBps(bytes);
+        const double server = controllerMBps(application, bytes);
+        std::printf("server_mbps_%zu=%.1f\npipe_mbps_%zu=%.1f\nserver_ratio_%zu=%.2f\n", megabytes, server,
+            megabytes, pipe, megabytes, server / pipe);
+        std::fflush(stdout);
+    }
+    std::printf("idle_cpu_pct=%.3f\n", idleCpuPercent(application, std::chrono::seconds(10)));
+    return 0;
+}
