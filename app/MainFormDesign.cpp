@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace app {
 namespace {
 
@@ -115,6 +117,8 @@ void TMainForm::CreateComponents()
 
     SendEdit = new QLineEdit;
     SendEdit->setObjectName(QStringLiteral("SendEdit"));
+    // A typed line has no length limit of the program's own.
+    SendEdit->setMaxLength(std::numeric_limits<int>::max());
     SendButton = new QPushButton(QStringLiteral("&Send"));
     SendButton->setObjectName(QStringLiteral("SendButton"));
     SendButton->setAutoDefault(false);
