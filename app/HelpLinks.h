@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QUrl>
+
+#include <functional>
+
+namespace app {
+
+// The server project's addresses behind the Help menu's three link items.
+inline constexpr char WebsiteAddress[] = "http://www.velmor.org/";
+inline constexpr char ForumsAddress[] = "http://www.velmor.org/forum/";
+inline constexpr char IRCAddress[] = "irc://irc.velmor-chat.net/velmor";
+
+// Hands the address to the desktop, which opens it with the application registered for
+// its scheme. Whether that worked is not reported: with no such application the command
+// has no visible effect.
+void openHelpLink(const char* address);
+
+// Replaces how addresses are opened while it lives, so tests can see the address
+// without starting a browser.
+class TScopedUrlOpener {
+public:
+    using UrlOpener = std::function<void(const QUrl&)>;
+
+    explicit TScopedUrlOpener(UrlOpener opener);
+    ~TScopedUrlOpener();
+    TScopedUrlOpener(const TScopedUrlOpener&) = delete;
+    TScopedUrlOpener& operator=(const TScopedUrlOpener&) = delete;
+
+private:
+    UrlOpener Previous;
+};
+
+} // namespace app

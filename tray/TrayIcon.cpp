@@ -1,0 +1,82 @@
+#include "tray/TrayIcon.h"
+
+#include <QEvent>
+#include <QWidget>
+#include <QWindowStateChangeEvent>
+
+#include <utility>
+
+namespace tray {
+
+namespace {
+constexpr int TrayWatchIntervalMs = 2000;
+}
+
+TTrayIcon::TTrayIcon(QWidget* window, const QIcon& icon, TrayAvailability trayAvailable)
+    : QObject(window), Window(window), Icon(icon), TrayAvailable(std::move(trayAvailable))
+{
+    Icon.setToolTip(Hint);
+    connect(&Icon, &QSystemTrayIcon::activated, this, &TTrayIcon::iconActivated);
+    // Shown even without a tray: Qt puts the icon in place once a tray appears.
+    Icon.show();
+
+    TrayWatch.setInterval(TrayWatchIntervalMs);
+    connect(&TrayWatch, &QTimer::timeout, this, &TTrayIcon::recheckTray);
+
+    window->installEventFilter(this);
+}
+
+bool TTrayIcon::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Window && event->type() == QEvent::WindowStateChange) {
+        const auto oldState = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+        if (!(oldState & Qt::WindowMinimized) && Window->isMinimized()) {
+            // Hidden once the state change has been dealt with, not in the middle of it.
+            QMetaObject::invokeMethod(this, &TTrayIcon::hideWindowIfMinimized, Qt::QueuedConnection);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TTrayIcon::hideWindowIfMinimized()
+{
+    if (!Window || WindowInTray || !Window->isVisible() || !Window->isMinimized() || !TrayAvailable())
+        return;
+    FocusToRestore = Window->focusWidget();
+    WindowInTray = true;
+    Window->hide();
+    TrayWatch.start();
+}
+
+void TTrayIcon::iconActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason == QSystemTrayIcon::DoubleClick && WindowInTray)
+        restoreWindow();
+}
+
+void TTrayIcon::restoreWindow()
+{
+    WindowInTray = false;
+    TrayWatch.stop();
+    if (!Window)
+        return;
+    // The state must lose its minimized flag before showing, or the window maps iconified.
+    Window->setWindowState(Window->windowState() & ~Qt::WindowMinimized);
+    Window->show();
+    Window->raise();
+    Window->activateWindow();
+    if (FocusToRestore && FocusToRestore->window() == Window)
+        FocusToRestore->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TTrayIcon::recheckTray()
+{
+    if (!WindowInTray || TrayAvailable())
+        return;
+    WindowInTray = false;
+    TrayWatch.stop();
+    if (Window)
+        Window->showMinimized();
+}
+
+} // namespace tray

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <functional>
+
+class QWidget;
+
+namespace tray {
+
+// The program's icon in the notification area and the window's way into it and back.
+// Minimizing the window hides it together with its task bar entry, and a left double
+// click on the icon brings it back. Without a system tray the window minimizes as usual,
+// since hiding it would leave no way back.
+class TTrayIcon : public QObject {
+    Q_OBJECT
+
+public:
+    using TrayAvailability = std::function<bool()>;
+
+    static inline const QString Hint = QStringLiteral("Velmor Wrapper");
+
+    // The icon shows from here until destruction; the object becomes a child of the window.
+    TTrayIcon(QWidget* window, const QIcon& icon,
+              TrayAvailability trayAvailable = &QSystemTrayIcon::isSystemTrayAvailable);
+
+    QSystemTrayIcon& systemTrayIcon() { return Icon; }
+    bool isWindowInTray() const { return WindowInTray; }
+
+    // A tray that goes away while the window is hidden in it would strand the window: it is
+    // brought back minimized then. Runs on a slow timer while the window is in the tray.
+    void recheckTray();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void iconActivated(QSystemTrayIcon::ActivationReason reason);
+    void hideWindowIfMinimized();
+    void restoreWindow();
+
+    QPointer<QWidget> Window;
+    QSystemTrayIcon Icon;
+    TrayAvailability TrayAvailable;
+    QTimer TrayWatch;
+    QPointer<QWidget> FocusToRestore;
+    bool WindowInTray = false;
+};
+
+} // namespace tray
