@@ -1,9 +1,47 @@
 #include "app/QtMainThreadInvoker.h"
 
 #include <QMetaObject>
-#include <future>
+#include <atomic>
+#include <chrono>
+#include <exception>
 
 namespace app {
+namespace {
+
+enum HandOverState { Waiting, Done, Failed, Dropped };
+
+struct HandOver {
+    std::atomic<int> state{Waiting};
+    std::exception_ptr error;
+
+    void finish(int outcome)
+    {
+        int expected = Waiting;
+        if (state.compare_exchange_strong(expected, outcome, std::memory_order_acq_rel))
+            state.notify_one();
+    }
+};
+
+// A chunk's round trip is a few microseconds of work on each side; waiting for it with a short
+// spin before sleeping saves the wake-up of the worker, which would cost about as much again.
+int waitForOutcome(HandOver& handOver)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto spinUntil = Clock::now() + std::chrono::microseconds(50);
+    int state;
+    for (int turn = 0; (state = handOver.state.load(std::memory_order_acquire)) == Waiting; ++turn) {
+        if (turn % 64 == 0 && Clock::now() > spinUntil)
+            break;
+        __builtin_ia32_pause();
+    }
+    while (state == Waiting) {
+        handOver.state.wait(Waiting, std::memory_order_acquire);
+        state = handOver.state.load(std::memory_order_acquire);
+    }
+    return state;
+}
+
+} // namespace
 
 QtMainThreadInvoker::QtMainThreadInvoker() : target_(std::make_unique<QObject>()) {}
 
@@ -14,30 +52,37 @@ QtMainThreadInvoker::~QtMainThreadInvoker()
 
 void QtMainThreadInvoker::invoke(const std::function<void()>& function)
 {
-    // Shared, so that a call dropped unrun destroys the promise and breaks the waiting future.
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> finished = done->get_future();
+    auto handOver = std::make_shared<HandOver>();
+    // Qt discards a queued call unrun when its target goes; the last copy of the call then
+    // releases this guard, which tells the waiting thread.
+    std::shared_ptr<void> dropGuard(nullptr, [handOver](void*) { handOver->finish(Dropped); });
     {
-        // close() deletes the target under this lock, so it is alive while the call is posted.
+        // close() takes the target under this lock, so it is alive while the call is posted.
         std::lock_guard lock(mutex_);
         if (!target_)
             throw platform::HandOverRefused();
         QMetaObject::invokeMethod(
             target_.get(),
-            [&function, done]() {
+            [&function, handOver, dropGuard]() {
                 try {
                     function();
-                    done->set_value();
+                    handOver->finish(Done);
                 } catch (...) {
-                    done->set_exception(std::current_exception());
+                    handOver->error = std::current_exception();
+                    handOver->finish(Failed);
                 }
             },
             Qt::QueuedConnection);
     }
-    try {
-        finished.get();
-    } catch (const std::future_error&) {
+    dropGuard.reset();
+
+    switch (waitForOutcome(*handOver)) {
+    case Failed:
+        std::rethrow_exception(handOver->error);
+    case Dropped:
         throw platform::HandOverRefused();
+    default:
+        return;
     }
 }
 
