@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/TranscriptStore.h"
+
+#include <QStringConverter>
+#include <QStringList>
+#include <QWidget>
+
+class QScrollBar;
+class QTextLayout;
+
+namespace app {
+
+// The read-only console transcript. It keeps everything appended since the start or the last
+// clear in a compact store and only ever shows the end: on each frame it lays out, word-wrapped
+// at its width, just the last lines that fit. It takes no focus and no input of any kind, and its
+// scroll bar only shows where the view is. It draws in the normal window colours even when its
+// parent is disabled.
+class TConsoleView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TConsoleView(QWidget* parent = nullptr);
+    ~TConsoleView() override;
+
+    // Appends at the very end; the end stays in view. Costs a copy into the store; the repaint
+    // is deferred, so many appends between two frames cost one paint.
+    void append(QStringView text);
+    // Everything appended since the start or the last clear, exactly as it was appended.
+    QString text() const;
+    void clear();
+    bool isEmpty() const { return Store.empty(); }
+
+    // For tests: the screen rows now in view, top to bottom, and how many bytes of the
+    // transcript the latest layout pass read.
+    QStringList visibleRows();
+    std::size_t lastLayoutBytes() const { return LastLayoutBytes; }
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct Tail;
+
+    QRect textArea() const;
+    QPalette::ColorGroup drawnColorGroup() const;
+    std::size_t tailByteBudget(const QRect& area) const;
+    Tail layoutTail(const QRect& area);
+    qreal tailTop(const Tail& tail, const QRect& area) const;
+    void layOutLine(QTextLayout& layout, qreal width) const;
+    void syncScrollBar(std::size_t bytesInView);
+
+    TranscriptStore Store;
+    QStringEncoder Encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
+    std::string EncodeBuffer;
+    QScrollBar* ScrollBar;
+    std::size_t LastLayoutBytes = 0;
+};
+
+} // namespace app

@@ -1,0 +1,291 @@
+#include "app/ConsoleView.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+using app::TConsoleView;
+
+namespace {
+
+QFont consoleFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPointSize(10);
+    return font;
+}
+
+// A 79-character line with its number in front, so that rows can be told apart.
+QString numberedLine(int number)
+{
+    return QStringLiteral("%1 ").arg(number, 6, 10, QLatin1Char('0')).leftJustified(79, QLatin1Char('.'));
+}
+
+QScrollBar* scrollBarOf(TConsoleView& view)
+{
+    return view.findChild<QScrollBar*>();
+}
+
+} // namespace
+
+class ConsoleViewTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TConsoleView> makeView(QSize size = QSize(548, 249))
+    {
+        auto view = std::make_unique<TConsoleView>();
+        view->setFont(consoleFont());
+        view->resize(size);
+        return view;
+    }
+
+private slots:
+    void textIsWhatWasAppended_data()
+    {
+        QTest::addColumn<QStringList>("chunks");
+        QTest::newRow("plain") << QStringList{QStringLiteral("hello"), QStringLiteral(" world")};
+        QTest::newRow("CR LF and lone CR")
+            << QStringList{QStringLiteral("a\r\nb\r"), QStringLiteral("\nc\rd\n\n"), QStringLiteral("\r")};
+        QTest::newRow("non-ASCII") << QStringList{QStringLiteral("Grüße € \u4e2d\u6587 "),
+            QString::fromUtf8("\xF0\x9F\x98\x80 emoji"), QStringLiteral("\u00e9\r\n")};
+        QTest::newRow("empty chunks") << QStringList{QString(), QStringLiteral("x"), QString()};
+        // A three-byte character that straddles the store's first block boundary.
+        QTest::newRow("character across a block")
+            << QStringList{QString(65535, QLatin1Char('a')), QStringLiteral("\u20ac\u20ac") + QString(70000, QLatin1Char('b'))};
+    }
+
+    void textIsWhatWasAppended()
+    {
+        QFETCH(QStringList, chunks);
+        auto view = makeView();
+        for (const QString& chunk : chunks)
+            view->append(chunk);
+        QCOMPARE(view->text(), chunks.join(QString()));
+        QCOMPARE(view->isEmpty(), chunks.join(QString()).isEmpty());
+    }
+
+    void clearEmptiesAndKeepsOnlyNewText()
+    {
+        auto view = makeView();
+        view->append(QStringLiteral("old line\r\n"));
+        view->clear();
+        QVERIFY(view->isEmpty());
+        QCOMPARE(view->text(), QString());
+        QCOMPARE(view->visibleRows(), QStringList());
+
+        view->append(QStringLiteral("new"));
+        QCOMPARE(view->text(), QStringLiteral("new"));
+        QCOMPARE(view->visibleRows(), QStringList{QStringLiteral("new")});
+    }
+
+    void lineBreaksShowAsRows_data()
+    {
+        QTest::addColumn<QStringList>("chunks");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("LF") << QStringList{QStringLiteral("a\nb")} << QStringList{"a", "b"};
+        QTest::newRow("CR LF") << QStringList{QStringLiteral("a\r\nb")} << QStringList{"a", "b"};
+        QTest::newRow("lone CR") << QStringList{QStringLiteral("a\rb")} << QStringList{"a", "b"};
+        QTest::newRow("CR LF split over appends") << QStringList{"a\r", "\nb"} << QStringList{"a", "b"};
+        QTest::newRow("trailing break leaves an empty row") << QStringList{"a\r\n"} << QStringList{"a", ""};
+        QTest::newRow("empty lines") << QStringList{"a\n\r\n\rb"} << QStringList{"a", "", "", "b"};
+        QTest::newRow("chunk without break continues the line") << QStringList{"ab", "cd\n", "e"}
+                                                               << QStringList{"abcd", "e"};
+    }
+
+    void lineBreaksShowAsRows()
+    {
+        QFETCH(QStringList, chunks);
+        QFETCH(QStringList, rows);
+        auto view = makeView();
+        for (const QString& chunk : chunks)
+            view->append(chunk);
+        QCOMPARE(view->visibleRows(), rows);
+    }
+
+    void showsTheLastLinesAndScrollBarAtEnd()
+    {
+        auto view = makeView();
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        for (int i = 0; i < 500; ++i)
+            view->append(numberedLine(i) + QStringLiteral("\n"));
+        view->append(QStringLiteral("prompt>"));
+
+        const QStringList rows = view->visibleRows();
+        QVERIFY(rows.size() > 5);
+        QVERIFY(rows.size() < 40);
+        QCOMPARE(rows.last(), QStringLiteral("prompt>"));
+        // The rows above are the ends of the last lines, in order, with no gap.
+        QVERIFY(rows[rows.size() - 2].endsWith(QStringLiteral("...")));
+        QVERIFY(numberedLine(499).endsWith(rows[rows.size() - 2]));
+        QVERIFY(rows.join(QString()).contains(numberedLine(498)));
+
+        QTest::qWait(50); // let the frame paint
+        QScrollBar* bar = scrollBarOf(*view);
+        QVERIFY(bar->isVisible());
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum());
+    }
+
+    void wrapsLongLinesAtTheWidth()
+    {
+        auto view = makeView(QSize(200, 300));
+        QString line;
+        for (int i = 0; i < 30; ++i)
+            line += QStringLiteral("word%1 ").arg(i);
+        line += QString(60, QLatin1Char('z')); // a word longer than the width breaks anywhere
+        view->append(line + QStringLiteral("\r\nend"));
+
+        const QStringList rows = view->visibleRows();
+        QVERIFY(rows.size() > 5);
+        QCOMPARE(rows.last(), QStringLiteral("end"));
+        QCOMPARE(rows.mid(0, rows.size() - 1).join(QString()), line);
+        for (const QString& row : rows.mid(0, rows.size() - 1)) {
+            QVERIFY2(QFontMetrics(consoleFont()).horizontalAdvance(row.trimmed()) <= view->width(), qPrintable(row));
+            // Words stay whole; only the overlong one breaks anywhere.
+            QVERIFY2(row.startsWith(QStringLiteral("word")) || row.startsWith(QLatin1Char('z')), qPrintable(row));
+        }
+        QCOMPARE(view->text(), line + QStringLiteral("\r\nend"));
+    }
+
+    void hugeLineCostsBoundedWork_data()
+    {
+        QTest::addColumn<QString>("after");
+        QTest::newRow("growing last line") << QString();
+        QTest::newRow("followed by short lines") << QStringLiteral("\nshort one\nshort two");
+    }
+
+    void hugeLineCostsBoundedWork()
+    {
+        QFETCH(QString, after);
+        auto view = makeView();
+        const QString chunk = QString(8192, QLatin1Char('x'));
+        constexpr int chunks = 2048; // 16 MiB without a line break
+        for (int i = 0; i < chunks; ++i)
+            view->append(chunk);
+        view->append(QStringLiteral("TAIL"));
+        view->append(after);
+
+        const QStringList rows = view->visibleRows();
+        QVERIFY(view->lastLayoutBytes() > 0);
+        QVERIFY2(view->lastLayoutBytes() < 1024 * 1024, qPrintable(QString::number(view->lastLayoutBytes())));
+        QVERIFY(rows.size() > 5);
+        const QStringList tailRows = after.isEmpty() ? rows : rows.mid(0, rows.size() - 2);
+        QVERIFY(tailRows.last().endsWith(QStringLiteral("xTAIL")));
+        for (const QString& row : tailRows.mid(0, tailRows.size() - 1))
+            QCOMPARE(row, QString(row.size(), QLatin1Char('x')));
+        if (!after.isEmpty())
+            QCOMPARE(rows.mid(rows.size() - 2), (QStringList{"short one", "short two"}));
+        QCOMPARE(view->text().size(), chunks * 8192 + 4 + after.size());
+    }
+
+    void inputChangesNothing()
+    {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* view = new TConsoleView(&window);
+        auto* entry = new QLineEdit(&window);
+        auto* button = new QPushButton(QStringLiteral("Send"), &window);
+        layout->addWidget(view);
+        layout->addWidget(entry);
+        layout->addWidget(button);
+        view->setFont(consoleFont());
+        window.resize(400, 300);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (int i = 0; i < 100; ++i)
+            view->append(numberedLine(i) + QStringLiteral("\r\n"));
+        QTest::qWait(50);
+        const QString text = view->text();
+        const QStringList rows = view->visibleRows();
+        QScrollBar* bar = scrollBarOf(*view);
+        const int barValue = bar->value();
+
+        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseDClick(view, Qt::LeftButton, {}, QPoint(20, 20));
+        QTest::mouseClick(view, Qt::RightButton, {}, QPoint(20, 20));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, 5));
+        for (QWidget* target : {static_cast<QWidget*>(view), static_cast<QWidget*>(bar)}) {
+            QWheelEvent wheel(QPointF(10, 10), target->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120),
+                Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(target, &wheel);
+        }
+        for (int key : {Qt::Key_PageUp, Qt::Key_Home, Qt::Key_Up, Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_A})
+            QTest::keyClick(view, static_cast<Qt::Key>(key));
+        QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(view, QStringLiteral("typed"));
+        QTest::qWait(50);
+
+        QCOMPARE(view->text(), text);
+        QCOMPARE(view->visibleRows(), rows);
+        QCOMPARE(bar->value(), barValue);
+        QCOMPARE(bar->value(), bar->maximum());
+
+        // Focus moves between the entry and the button only, and a click does not take it.
+        QCOMPARE(view->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(bar->focusPolicy(), Qt::NoFocus);
+        entry->setFocus();
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(!view->hasFocus());
+            QVERIFY(!bar->hasFocus());
+        }
+        QVERIFY(!view->hasFocus());
+    }
+
+    void drawnEnabledInsideDisabledPanel()
+    {
+        QWidget panel;
+        QPalette palette = panel.palette();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            palette.setColor(group, QPalette::Base, QColor(250, 250, 250));
+            palette.setColor(group, QPalette::Text, QColor(0, 0, 0));
+        }
+        // Every disabled colour is one that no enabled widget uses.
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            palette.setColor(QPalette::Disabled, static_cast<QPalette::ColorRole>(role), QColor(255, 0, 0));
+        palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0, 0, 255));
+        panel.setPalette(palette);
+        auto* view = new TConsoleView(&panel);
+        view->setFont(consoleFont());
+        view->setGeometry(0, 0, 300, 200);
+        panel.resize(300, 200);
+        panel.setEnabled(false);
+        for (int i = 0; i < 30; ++i)
+            view->append(QStringLiteral("####### %1\n").arg(i));
+
+        const QImage image = view->grab().toImage();
+        QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 2).rgb(), QColor(250, 250, 250).rgb());
+        int textPixels = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width() / 2; ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                QVERIFY2(pixel.red() != 255 || pixel.green() != 0, "disabled background drawn");
+                QVERIFY2(pixel.blue() != 255 || pixel.red() != 0, "disabled text colour drawn");
+                textPixels += pixel.rgb() == QColor(0, 0, 0).rgb();
+            }
+        }
+        QVERIFY(textPixels > 50);
+
+        // The scroll bar looks like an enabled one in the same position.
+        QScrollBar* bar = scrollBarOf(*view);
+        QScrollBar enabledBar(Qt::Vertical);
+        enabledBar.setPalette(palette);
+        enabledBar.setRange(bar->minimum(), bar->maximum());
+        enabledBar.setPageStep(bar->pageStep());
+        enabledBar.setValue(bar->value());
+        enabledBar.resize(bar->size());
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->grab().toImage().convertToFormat(QImage::Format_RGB32),
+            enabledBar.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+};
+
+QTEST_MAIN(ConsoleViewTest)
+#include "ConsoleViewTest.moc"
