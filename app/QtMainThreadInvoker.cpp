@@ -8,40 +8,42 @@
 namespace app {
 namespace {
 
-enum HandOverState { Waiting, Done, Failed, Dropped };
+using Clock = std::chrono::steady_clock;
 
-struct HandOver {
-    std::atomic<int> state{Waiting};
+// How long the main thread keeps draining before it gives its event loop a turn.
+constexpr auto DrainSlice = std::chrono::milliseconds(8);
+// How long either side spins for the other before it sleeps: a round trip is a few microseconds
+// of work on each side, and a wake-up from sleep costs about as much again.
+constexpr auto SpinTime = std::chrono::microseconds(40);
+
+// Spins while `waiting` holds, at most SpinTime; returns whether it still holds.
+template <typename Condition>
+bool spinWhile(Condition waiting)
+{
+    const auto until = Clock::now() + SpinTime;
+    for (int turn = 1; waiting(); ++turn) {
+        if (turn % 64 == 0 && Clock::now() > until)
+            return true;
+        __builtin_ia32_pause();
+    }
+    return false;
+}
+
+enum CallState { Waiting, Done, Failed, Refused };
+
+} // namespace
+
+struct QtMainThreadInvoker::Call {
+    const std::function<void()>* function;
     std::exception_ptr error;
+    std::atomic<int> state{Waiting};
 
     void finish(int outcome)
     {
-        int expected = Waiting;
-        if (state.compare_exchange_strong(expected, outcome, std::memory_order_acq_rel))
-            state.notify_one();
+        state.store(outcome, std::memory_order_release);
+        state.notify_one();
     }
 };
-
-// A chunk's round trip is a few microseconds of work on each side; waiting for it with a short
-// spin before sleeping saves the wake-up of the worker, which would cost about as much again.
-int waitForOutcome(HandOver& handOver)
-{
-    using Clock = std::chrono::steady_clock;
-    const auto spinUntil = Clock::now() + std::chrono::microseconds(50);
-    int state;
-    for (int turn = 0; (state = handOver.state.load(std::memory_order_acquire)) == Waiting; ++turn) {
-        if (turn % 64 == 0 && Clock::now() > spinUntil)
-            break;
-        __builtin_ia32_pause();
-    }
-    while (state == Waiting) {
-        handOver.state.wait(Waiting, std::memory_order_acquire);
-        state = handOver.state.load(std::memory_order_acquire);
-    }
-    return state;
-}
-
-} // namespace
 
 QtMainThreadInvoker::QtMainThreadInvoker() : target_(std::make_unique<QObject>()) {}
 
@@ -52,37 +54,73 @@ QtMainThreadInvoker::~QtMainThreadInvoker()
 
 void QtMainThreadInvoker::invoke(const std::function<void()>& function)
 {
-    auto handOver = std::make_shared<HandOver>();
-    // Qt discards a queued call unrun when its target goes; the last copy of the call then
-    // releases this guard, which tells the waiting thread.
-    std::shared_ptr<void> dropGuard(nullptr, [handOver](void*) { handOver->finish(Dropped); });
+    Call call{&function, nullptr};
     {
-        // close() takes the target under this lock, so it is alive while the call is posted.
         std::lock_guard lock(mutex_);
         if (!target_)
             throw platform::HandOverRefused();
-        QMetaObject::invokeMethod(
-            target_.get(),
-            [&function, handOver, dropGuard]() {
-                try {
-                    function();
-                    handOver->finish(Done);
-                } catch (...) {
-                    handOver->error = std::current_exception();
-                    handOver->finish(Failed);
-                }
-            },
-            Qt::QueuedConnection);
+        waiting_.push_back(&call);
+        if (!drainPosted_)
+            postDrain();
     }
-    dropGuard.reset();
-
-    switch (waitForOutcome(*handOver)) {
+    auto waiting = [&] { return call.state.load(std::memory_order_acquire) == Waiting; };
+    if (spinWhile(waiting)) {
+        while (waiting())
+            call.state.wait(Waiting, std::memory_order_acquire);
+    }
+    switch (call.state.load(std::memory_order_acquire)) {
     case Failed:
-        std::rethrow_exception(handOver->error);
-    case Dropped:
+        std::rethrow_exception(call.error);
+    case Refused:
         throw platform::HandOverRefused();
     default:
         return;
+    }
+}
+
+// Called with the lock held.
+void QtMainThreadInvoker::postDrain()
+{
+    drainPosted_ = true;
+    QMetaObject::invokeMethod(target_.get(), [this] { drain(); }, Qt::QueuedConnection);
+}
+
+void QtMainThreadInvoker::drain()
+{
+    const auto sliceEnd = Clock::now() + DrainSlice;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (waiting_.empty()) {
+            lock.unlock();
+            // The worker that was just released usually asks again within microseconds.
+            spinWhile([this] {
+                std::lock_guard peek(mutex_);
+                return waiting_.empty();
+            });
+            lock.lock();
+            if (waiting_.empty()) {
+                drainPosted_ = false;
+                return;
+            }
+        }
+        if (Clock::now() > sliceEnd) {
+            postDrain();
+            return;
+        }
+        Call* call = waiting_.front();
+        waiting_.pop_front();
+        lock.unlock();
+        try {
+            (*call->function)();
+            call->finish(Done);
+        } catch (...) {
+            call->error = std::current_exception();
+            call->finish(Failed);
+        }
+        lock.lock();
+        // close() may have run inside the call (a window closed from a handler).
+        if (!target_)
+            return;
     }
 }
 
@@ -92,8 +130,11 @@ void QtMainThreadInvoker::close()
     {
         std::lock_guard lock(mutex_);
         target = std::move(target_);
+        for (Call* call : waiting_)
+            call->finish(Refused);
+        waiting_.clear();
     }
-    // Deleting the target drops the calls still queued for it.
+    // Deleting the target drops a drain still queued for it.
 }
 
 } // namespace app

@@ -3,15 +3,18 @@
 #include "platform/MainThreadInvoker.h"
 
 #include <QObject>
+#include <deque>
 #include <memory>
 #include <mutex>
 
 namespace app {
 
-// Hand-overs to the Qt main thread: each call is posted to a QObject living there and runs in
-// whichever event loop the main thread is in (a modal dialog's or a menu's included), while the
-// calling thread waits. close() ends the service: later calls are refused, and calls still queued
-// are dropped unrun when the target goes, which the waiting threads see as a refusal.
+// Hand-overs to the Qt main thread. Calls wait in a queue, and one posted event drains it in
+// whichever event loop the main thread is in (a modal dialog's or a menu's included) while the
+// calling threads wait. During a flood the drain takes the next call as soon as the worker has
+// read its chunk, instead of a round trip through the event loop for each one, and gives the
+// loop back after a short slice so that painting and input go on.
+// close() ends the service: waiting and later calls are refused.
 class QtMainThreadInvoker : public platform::MainThreadInvoker {
 public:
     QtMainThreadInvoker();
@@ -22,7 +25,13 @@ public:
     void close();
 
 private:
+    struct Call;
+    void drain();
+    void postDrain();
+
     std::mutex mutex_;
+    std::deque<Call*> waiting_;
+    bool drainPosted_ = false;
     std::unique_ptr<QObject> target_;
 };
 

@@ -394,6 +394,21 @@ private slots:
         window->Controller->Stop();
     }
 
+    // A chunk on its way when the window goes must not reach it, and the run must not outlive it.
+    void destroyingTheWindowDuringAFloodLeavesNothingBehind()
+    {
+        storeServerPath(TestServer);
+        useScript("lines:1000000000");
+        std::weak_ptr<server::TVelmorController> controller;
+        {
+            auto window = makeWindow();
+            window->StartItem->trigger();
+            QTRY_VERIFY(transcript(*window).size() > 100000);
+            controller = window->Controller;
+        }
+        QTRY_VERIFY(controller.expired());
+    }
+
     void aServerThatDoesNotReadKeepsTheTypedLine()
     {
         storeServerPath(TestServer);
