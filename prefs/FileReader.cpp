@@ -1,0 +1,57 @@
+#include "prefs/FileReader.h"
+
+#include "platform/UniqueFd.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace prefs {
+
+namespace {
+
+using TOutcome = TFileReadResult::TOutcome;
+
+TFileReadResult Unreadable(std::string reason)
+{
+    return {TOutcome::Unreadable, {}, std::move(reason)};
+}
+
+} // namespace
+
+TFileReadResult ReadWholeFile(const std::string& path, TFileCalls& calls)
+{
+    // O_NONBLOCK keeps a FIFO put in the file's place from blocking start-up.
+    platform::UniqueFd fd(calls.Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0));
+    if (!fd) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            return {TOutcome::Missing, {}, {}};
+        return Unreadable(SystemErrorText(error));
+    }
+
+    struct stat status {};
+    if (::fstat(fd.get(), &status) != 0)
+        return Unreadable(SystemErrorText(errno));
+    if (S_ISDIR(status.st_mode))
+        return {TOutcome::Missing, {}, {}};
+    if (!S_ISREG(status.st_mode))
+        return Unreadable("Not a regular file");
+
+    std::string bytes;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t count = calls.Read(fd.get(), buffer, sizeof buffer);
+        if (count == 0)
+            break;
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return Unreadable(SystemErrorText(errno));
+        }
+        bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+    return {TOutcome::Read, std::move(bytes), {}};
+}
+
+} // namespace prefs

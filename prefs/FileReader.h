@@ -1,0 +1,23 @@
+#pragma once
+
+#include "prefs/FileCalls.h"
+
+#include <string>
+
+namespace prefs {
+
+struct TFileReadResult {
+    enum class TOutcome {
+        Missing,    // nothing of that name, or a directory in its place
+        Read,       // Bytes holds the whole file
+        Unreadable  // something is there but could not be read; Reason says why
+    };
+    TOutcome Outcome = TOutcome::Missing;
+    std::string Bytes;
+    std::string Reason;
+};
+
+// Reads the whole regular file at path.
+TFileReadResult ReadWholeFile(const std::string& path, TFileCalls& calls);
+
+} // namespace prefs

@@ -1,0 +1,128 @@
+#include "prefs/SettingsFile.h"
+
+#include "prefs/AsciiText.h"
+#include "prefs/AtomicFileWriter.h"
+#include "prefs/FileReader.h"
+#include "prefs/WholeNumber.h"
+
+#include <cerrno>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <utility>
+
+namespace prefs {
+
+namespace {
+
+std::string_view EntryKey(std::string_view line, std::size_t equals) noexcept
+{
+    return line.substr(0, equals);
+}
+
+// The index of the last entry with that key, or nothing. Bare lines are never found.
+std::optional<std::size_t> FindEntry(const TIniSection& section, std::string_view key) noexcept
+{
+    for (std::size_t i = section.Lines.size(); i-- > 0;) {
+        const std::string_view line = section.Lines[i];
+        const std::size_t equals = line.find('=');
+        if (equals != std::string_view::npos && EqualsIgnoringAsciiCase(EntryKey(line, equals), key))
+            return i;
+    }
+    return std::nullopt;
+}
+
+std::string EntryLine(std::string_view key, std::string_view value)
+{
+    std::string line(key);
+    line += '=';
+    line += value;
+    return line;
+}
+
+} // namespace
+
+TSettingsFile::TSettingsFile(std::string fileName, TFileCalls& calls)
+    : fileName_(std::move(fileName))
+    , calls_(calls)
+{
+    TFileReadResult file = ReadWholeFile(fileName_, calls_);
+    switch (file.Outcome) {
+    case TFileReadResult::TOutcome::Missing:
+        break;
+    case TFileReadResult::TOutcome::Read:
+        content_ = ParseIniText(file.Bytes);
+        break;
+    case TFileReadResult::TOutcome::Unreadable:
+        openError_ = "Cannot open file \"" + fileName_ + "\". " + file.Reason;
+        unreadableReason_ = std::move(file.Reason);
+        break;
+    }
+}
+
+const TIniSection* TSettingsFile::FindSection(std::string_view name) const
+{
+    for (auto it = content_.rbegin(); it != content_.rend(); ++it) {
+        if (EqualsIgnoringAsciiCase(it->Name, name))
+            return &*it;
+    }
+    return nullptr;
+}
+
+TIniSection* TSettingsFile::FindSection(std::string_view name)
+{
+    return const_cast<TIniSection*>(std::as_const(*this).FindSection(name));
+}
+
+std::string TSettingsFile::ReadString(
+    std::string_view section, std::string_view key, std::string_view defaultValue) const
+{
+    const TIniSection* found = FindSection(section);
+    if (!found)
+        return std::string(defaultValue);
+    const auto entry = FindEntry(*found, key);
+    if (!entry)
+        return std::string(defaultValue);
+    const std::string& line = found->Lines[*entry];
+    return line.substr(line.find('=') + 1);
+}
+
+std::int32_t TSettingsFile::ReadInteger(std::string_view section, std::string_view key, std::int32_t defaultValue) const
+{
+    return ParseWholeNumber(ReadString(section, key, {})).value_or(defaultValue);
+}
+
+void TSettingsFile::WriteString(std::string_view section, std::string_view key, std::string_view value)
+{
+    TIniSection* found = FindSection(section);
+    if (!found) {
+        content_.push_back({std::string(section), {}});
+        found = &content_.back();
+    }
+    if (const auto entry = FindEntry(*found, key))
+        found->Lines[*entry] = EntryLine(key, value);
+    else
+        found->Lines.push_back(EntryLine(key, value));
+}
+
+void TSettingsFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value)
+{
+    WriteString(section, key, FormatWholeNumber(value));
+}
+
+void TSettingsFile::UpdateFile()
+{
+    if (unreadableReason_) {
+        struct stat status {};
+        if (::lstat(fileName_.c_str(), &status) == 0) {
+            throw std::runtime_error(CannotCreateFileText(fileName_,
+                "The existing file could not be read (" + *unreadableReason_ + "), so it is left as it is"));
+        }
+        if (errno != ENOENT && errno != ENOTDIR)
+            throw std::runtime_error(CannotCreateFileText(fileName_, SystemErrorText(errno)));
+        // The unreadable file is gone, so nothing of the operator's can be lost any more.
+        unreadableReason_.reset();
+    }
+    ReplaceFileAtomically(fileName_, FormatIniText(content_), calls_);
+}
+
+} // namespace prefs

@@ -1,0 +1,199 @@
+// A write to disk that fails must leave the file on disk byte for byte and the settings in
+// memory as they were, and report "Cannot create file "<path>". <reason>".
+#include "PrefsTestSupport.h"
+#include "prefs/SettingsFile.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <stdexcept>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace prefs::test {
+namespace {
+
+using TCall = TFaultyCalls::TCall;
+
+const std::string kOldBytes = "[Server]\r\nExePath=/opt/velmor/old\r\n\r\n; kept by hand\r\n";
+const std::string kNewBytes = "[Server]\r\nExePath=/opt/velmor/new-and-longer-than-before\r\n\r\n";
+
+class FailedWriteTest : public ::testing::Test {
+protected:
+    FailedWriteTest() { WriteBytes(Path(), kOldBytes); }
+
+    std::string Path() const { return folder_.File("VelmorWrapper.ini"); }
+    std::string ExpectedError(const std::string& reason) const
+    {
+        return "Cannot create file \"" + Path() + "\". " + reason;
+    }
+    static void ChangeSettings(TSettingsFile& settings)
+    {
+        settings.WriteString("Server", "ExePath", "/opt/velmor/new-and-longer-than-before");
+    }
+    // The text of the error UpdateFile raises, or "no error".
+    static std::string UpdateError(TSettingsFile& settings)
+    {
+        try {
+            settings.UpdateFile();
+        } catch (const std::runtime_error& error) {
+            return error.what();
+        }
+        return "no error";
+    }
+
+    TTempFolder folder_;
+};
+
+struct TFaultCase {
+    const char* Name;
+    TCall Call;
+    int Error;
+    int Nth;
+};
+
+void PrintTo(const TFaultCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+class InjectedFaultTest : public FailedWriteTest, public ::testing::WithParamInterface<TFaultCase> {};
+
+TEST_P(InjectedFaultTest, LeavesFileAndMemoryAsTheyWere)
+{
+    const TFaultCase& c = GetParam();
+    TFaultyCalls calls;
+    calls.MaxWriteChunk = 7;  // a failing write has already put part of the content down
+    TSettingsFile settings(Path(), calls);
+    ChangeSettings(settings);
+    calls.FailFrom(c.Call, c.Error, c.Nth);
+
+    EXPECT_EQ(UpdateError(settings), ExpectedError(SystemErrorText(c.Error)));
+    EXPECT_EQ(ReadBytes(Path()), kOldBytes);
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"VelmorWrapper.ini"});
+
+    // Memory still holds the change, and the next write tries again.
+    calls.Heal();
+    settings.UpdateFile();
+    EXPECT_EQ(ReadBytes(Path()), kNewBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, InjectedFaultTest,
+    ::testing::Values(
+        TFaultCase{"CreatingTemporaryFile", TCall::OpenNew, EROFS, 1},
+        TFaultCase{"DiskFullMidWrite", TCall::PWrite, ENOSPC, 3},
+        TFaultCase{"Flushing", TCall::FSync, EIO, 1},
+        TFaultCase{"Renaming", TCall::Rename, EXDEV, 1}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(FailedWriteTest, ReadOnlyFolderAndFile)
+{
+    ASSERT_EQ(::chmod(Path().c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(folder_.Path().c_str(), 0555), 0);
+    const TChildResult child = RunInChild([&] {
+        DropRootPrivileges();
+        TSettingsFile settings(Path());
+        ChangeSettings(settings);
+        return UpdateError(settings);
+    });
+    EXPECT_EQ(child.ExitCode, 0);
+    EXPECT_EQ(child.Output, ExpectedError("Permission denied"));
+    EXPECT_EQ(ReadBytes(Path()), kOldBytes);
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"VelmorWrapper.ini"});
+}
+
+TEST_F(FailedWriteTest, ReadOnlyFolderWithWritableFileIsRewrittenInPlace)
+{
+    ASSERT_EQ(::chmod(Path().c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(folder_.Path().c_str(), 0555), 0);
+    const TChildResult child = RunInChild([&] {
+        DropRootPrivileges();
+        TSettingsFile settings(Path());
+        ChangeSettings(settings);
+        return UpdateError(settings);
+    });
+    EXPECT_EQ(child.Output, "no error");
+    EXPECT_EQ(ReadBytes(Path()), kNewBytes);
+}
+
+TEST_F(FailedWriteTest, InPlaceRewriteThatFailsPutsTheOldBytesBack)
+{
+    TFaultyCalls calls;
+    calls.MaxWriteChunk = 7;
+    TSettingsFile settings(Path(), calls);
+    ChangeSettings(settings);
+    calls.FailFrom(TCall::OpenNew, EACCES);     // the folder takes no new file
+    // The disk fills for a moment once the rewrite has got past the common start of old and new.
+    calls.FailFrom(TCall::PWrite, ENOSPC, 6, 1);
+    EXPECT_EQ(UpdateError(settings), ExpectedError("No space left on device"));
+    EXPECT_EQ(ReadBytes(Path()), kOldBytes);
+}
+
+TEST_F(FailedWriteTest, FileSizeLimitReachedMidWrite)
+{
+    const TChildResult child = RunInChild([&] {
+        // The limit makes write() fail with EFBIG; its signal would end the child first.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16, 16};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return std::string("setrlimit failed");
+        TSettingsFile settings(Path());
+        ChangeSettings(settings);
+        return UpdateError(settings);
+    });
+    EXPECT_EQ(child.Output, ExpectedError("File too large"));
+    EXPECT_EQ(ReadBytes(Path()), kOldBytes);
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"VelmorWrapper.ini"});
+}
+
+TEST_F(FailedWriteTest, FolderThatIsAFile)
+{
+    const std::string path = folder_.File("not-a-folder/VelmorWrapper.ini");
+    WriteBytes(folder_.File("not-a-folder"), "plain file");
+    TSettingsFile settings(path);
+    EXPECT_FALSE(settings.OpenError());
+    ChangeSettings(settings);
+    EXPECT_EQ(UpdateError(settings), "Cannot create file \"" + path + "\". Not a directory");
+    EXPECT_EQ(ReadBytes(folder_.File("not-a-folder")), "plain file");
+}
+
+TEST_F(FailedWriteTest, DirectoryInPlaceOfTheFile)
+{
+    std::filesystem::remove(Path());
+    std::filesystem::create_directory(Path());
+    WriteBytes(folder_.File("VelmorWrapper.ini/inside"), "x");
+    TSettingsFile settings(Path());
+    ChangeSettings(settings);
+    EXPECT_EQ(UpdateError(settings), ExpectedError("Is a directory"));
+    EXPECT_EQ(ReadBytes(folder_.File("VelmorWrapper.ini/inside")), "x");
+    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"VelmorWrapper.ini"});
+}
+
+TEST_F(FailedWriteTest, ProcessEndingBeforeTheRenameLeavesTheOldFileWhole)
+{
+    constexpr int kDiedBeforeRename = 42;
+    const TChildResult child = RunInChild([&] {
+        TFaultyCalls calls;
+        calls.BeforeRename = [] { ::_exit(kDiedBeforeRename); };
+        TSettingsFile settings(Path(), calls);
+        ChangeSettings(settings);
+        settings.UpdateFile();
+        return std::string("rename was reached and passed");
+    });
+    ASSERT_EQ(child.ExitCode, kDiedBeforeRename) << child.Output;
+    EXPECT_EQ(ReadBytes(Path()), kOldBytes);
+
+    // The orphaned temporary file holds the new content in full and is in nobody's way.
+    const std::vector<std::string> entries = folder_.Entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_TRUE(entries[0].starts_with(".VelmorWrapper.ini.")) << entries[0];
+    EXPECT_EQ(ReadBytes(folder_.File(entries[0])), kNewBytes);
+
+    TSettingsFile next(Path());
+    ChangeSettings(next);
+    next.UpdateFile();
+    EXPECT_EQ(ReadBytes(Path()), kNewBytes);
+}
+
+} // namespace
+} // namespace prefs::test
