@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   fonts-dejavu-core
   xvfb xauth xdotool x11-utils xclip procps
+  openbox trayer imagemagick
 )
 
 missing=()
