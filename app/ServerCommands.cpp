@@ -26,6 +26,13 @@ std::string folderOf(const std::string& path)
     return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
 }
 
+// "Starting Velmor in <path>..." and the line end; the full path, not its folder.
+QString announcement(const char* verb, const server::TVelmorController& controller)
+{
+    return QLatin1String(verb) + QStringLiteral(" Velmor in ") + QString::fromLocal8Bit(controller.ExePath)
+        + QStringLiteral("...") + ConsoleLineEnd;
+}
+
 } // namespace
 
 void TMainForm::StartItemClick()
@@ -57,8 +64,7 @@ void TMainForm::StartServer()
 {
     if (!Controller)
         return;
-    AppendText(QStringLiteral("Starting Velmor in ") + QString::fromLocal8Bit(Controller->ExePath) + QStringLiteral("...")
-        + ConsoleLineEnd);
+    AppendText(announcement("Starting", *Controller));
     Controller->Start();
 }
 
@@ -84,8 +90,7 @@ void TMainForm::StopServer()
 {
     if (!Controller)
         return;
-    AppendText(QStringLiteral("Stopping Velmor in ") + QString::fromLocal8Bit(Controller->ExePath) + QStringLiteral("...")
-        + ConsoleLineEnd);
+    AppendText(announcement("Stopping", *Controller));
     Controller->Stop();
     AppendText(QStringLiteral("Done.") + ConsoleLineEnd);
 }
