@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 PREFIX ?= $(HOME)/.local/velmorwrapper
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure build run test bench install clean
+.PHONY: all setup configure build run test bench install screenshot clean
 
 all: build
 
@@ -25,6 +25,11 @@ test: build
 
 bench: build
 	@./bench/run.sh $(BUILD)
+
+# Renews the README's screenshot from the end-to-end test's run.
+screenshot: build
+	@cd $(BUILD) && ctest -L e2e --output-on-failure
+	@cp $(BUILD)/screenshot.png docs/screenshot.png
 
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
