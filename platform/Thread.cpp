@@ -1,12 +1,27 @@
 #include "platform/Thread.h"
 
+#include "platform/SystemError.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <system_error>
 #include <thread>
+#include <unistd.h>
 
 namespace platform {
 
-TThread::TThread(std::shared_ptr<MainThreadInvoker> mainThread) : mainThread_(std::move(mainThread)) {}
+TThread::TThread(std::shared_ptr<MainThreadInvoker> mainThread)
+    : mainThread_(std::move(mainThread))
+    , terminateSignal_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{
+    if (!terminateSignal_)
+        throw std::system_error(errno, std::generic_category(), "Cannot create a worker thread");
+}
 
 void TThread::Resume()
 {
@@ -35,9 +50,9 @@ void TThread::Run() noexcept
 void TThread::Terminate()
 {
     terminated_.store(true, std::memory_order_release);
-    // Taking the lock orders the flag with a Pause() that is about to wait.
-    std::lock_guard lock(pauseMutex_);
-    pauseWake_.notify_all();
+    const std::uint64_t one = 1;
+    if (::write(terminateSignal_.get(), &one, sizeof one) < 0 && errno != EAGAIN)
+        reportSystemError("Cannot wake a worker thread", errno);
 }
 
 void TThread::Synchronize(const std::function<void()>& function)
@@ -45,10 +60,15 @@ void TThread::Synchronize(const std::function<void()>& function)
     mainThread_->invoke(function);
 }
 
-void TThread::Pause(std::chrono::milliseconds time)
+void TThread::Pause(std::chrono::milliseconds time, std::initializer_list<const PipeEnd*> pipes)
 {
-    std::unique_lock lock(pauseMutex_);
-    pauseWake_.wait_for(lock, time, [this] { return Terminated(); });
+    std::array<pollfd, MaxPausePipes + 1> watched{};
+    watched[0] = {terminateSignal_.get(), POLLIN, 0};
+    nfds_t count = 1;
+    for (const PipeEnd* pipe : pipes)
+        watched.at(count++) = {pipe->get(), POLLIN, 0};
+    if (::poll(watched.data(), count, static_cast<int>(time.count())) < 0 && errno != EINTR)
+        reportSystemError("Cannot pause a worker thread", errno);
 }
 
 } // namespace platform

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "platform/MainThreadInvoker.h"
+#include "platform/Pipe.h"
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
+#include <initializer_list>
 #include <memory>
-#include <mutex>
 
 namespace platform {
 
@@ -28,20 +28,23 @@ public:
     bool Terminated() const { return terminated_.load(std::memory_order_acquire); }
 
 protected:
+    // Throws std::system_error when no wake-up descriptor can be made for it.
     explicit TThread(std::shared_ptr<MainThreadInvoker> mainThread);
     virtual void Execute() = 0;
     // Runs function on the main thread and waits for it; its exception is thrown again here.
     void Synchronize(const std::function<void()>& function);
-    // Waits for the given time, or less when Terminate() is called meanwhile.
-    void Pause(std::chrono::milliseconds time);
+    // Waits for the given time, or less when Terminate() is called or one of `pipes` gets data
+    // meanwhile: a pause never holds up output that is already there. At most MaxPausePipes pipes.
+    static constexpr std::size_t MaxPausePipes = 2;
+    void Pause(std::chrono::milliseconds time, std::initializer_list<const PipeEnd*> pipes = {});
 
 private:
     void Run() noexcept;
 
     std::shared_ptr<MainThreadInvoker> mainThread_;
     std::atomic<bool> terminated_{false};
-    std::mutex pauseMutex_;
-    std::condition_variable pauseWake_;
+    // Readable once Terminate() has been called; cuts a Pause() short.
+    UniqueFd terminateSignal_;
 };
 
 } // namespace platform

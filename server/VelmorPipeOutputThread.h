@@ -13,7 +13,8 @@ class TVelmorController;
 // The output pump of one server run: polls the read ends of the server's standard output and
 // standard error, reads what is waiting in chunks of at most BufferSize bytes and hands each chunk
 // to the main thread, where it raises the controller's OnOutput or OnError. Standard output always
-// comes first; the only pause is PauseTime when both pipes are empty. It owns both read ends and
+// comes first; the only pause is when both pipes are empty, at most PauseTime and cut short by new
+// output or a stop request. It owns both read ends and
 // closes them when it ends; it releases itself (see TThread).
 class TVelmorPipeOutputThread : public platform::TThread {
 public:
