@@ -1,12 +1,14 @@
 #include "app/ConsoleView.h"
 
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStringDecoder>
 #include <QStyleOptionFrame>
 #include <QStyleOptionSlider>
 #include <QTextLayout>
+#include <QTimerEvent>
 
 #include <algorithm>
 #include <climits>
@@ -19,6 +21,8 @@ namespace {
 // Space between the frame and the text, as in a plain edit box.
 constexpr int HorizontalMargin = 2;
 constexpr int VerticalMargin = 1;
+// The longest the view lags behind its transcript while output keeps coming.
+constexpr int FrameIntervalMs = 20;
 
 // A scroll bar that only shows the position: it takes no input and is drawn enabled even
 // inside a disabled panel.
@@ -38,7 +42,12 @@ protected:
             event->ignore();
             return true;
         }
-        return QScrollBar::event(event);
+        const bool handled = QScrollBar::event(event);
+        // The bar paints every pixel itself, so moving it need not repaint the text beside it.
+        // Set after the style's polish, which clears it.
+        if (event->type() == QEvent::Polish)
+            setAttribute(Qt::WA_OpaquePaintEvent);
+        return handled;
     }
 
     void paintEvent(QPaintEvent*) override
@@ -52,6 +61,7 @@ protected:
         option.activeSubControls = QStyle::SC_None;
         option.palette.setCurrentColorGroup(
             window()->isActiveWindow() ? QPalette::Active : QPalette::Inactive);
+        painter.fillRect(rect(), option.palette.window());
         style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
     }
 };
@@ -76,6 +86,7 @@ TConsoleView::TConsoleView(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setContextMenuPolicy(Qt::NoContextMenu);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    SinceLastPaint.start();
     syncScrollBar(0);
 }
 
@@ -88,7 +99,26 @@ void TConsoleView::append(QStringView text)
     EncodeBuffer.resize(static_cast<std::size_t>(Encoder.requiredSpace(text.size())));
     const char* end = Encoder.appendToBuffer(EncodeBuffer.data(), text);
     Store.append(std::string_view(EncodeBuffer.data(), static_cast<std::size_t>(end - EncodeBuffer.data())));
-    update();
+    scheduleFrame();
+}
+
+// Paints at most once a frame: a flood of appends between two frames costs one paint. The frame
+// is painted from a timer, as the update request of a plain update() would come once per append
+// while output is handed over chunk by chunk.
+void TConsoleView::scheduleFrame()
+{
+    Stale = true;
+    if (!FrameTimer.isActive())
+        FrameTimer.start(std::max<qint64>(0, FrameIntervalMs - SinceLastPaint.elapsed()), this);
+}
+
+void TConsoleView::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != FrameTimer.timerId())
+        return QWidget::timerEvent(event);
+    FrameTimer.stop();
+    if (Stale)
+        repaint();
 }
 
 QString TConsoleView::text() const
@@ -109,7 +139,7 @@ void TConsoleView::clear()
     Store.clear();
     EncodeBuffer = std::string();
     syncScrollBar(0);
-    update();
+    scheduleFrame();
 }
 
 QStringList TConsoleView::visibleRows()
@@ -140,7 +170,7 @@ bool TConsoleView::event(QEvent* event)
     return QWidget::event(event);
 }
 
-void TConsoleView::paintEvent(QPaintEvent*)
+void TConsoleView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const QPalette::ColorGroup group = drawnColorGroup();
@@ -152,11 +182,14 @@ void TConsoleView::paintEvent(QPaintEvent*)
     frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, this);
     frame.midLineWidth = 0;
     frame.frameShape = QFrame::StyledPanel;
-    const QRect inside = rect().adjusted(frame.lineWidth, frame.lineWidth, -frame.lineWidth, -frame.lineWidth);
-    painter.fillRect(inside, palette().color(group, QPalette::Base));
+    painter.fillRect(rect(), palette().color(group, QPalette::Base));
     style()->drawPrimitive(QStyle::PE_Frame, &frame, &painter, this);
 
     const QRect area = textArea();
+    if (!event->region().intersects(area))
+        return;
+    Stale = false;
+    SinceLastPaint.start();
     const Tail tail = layoutTail(area);
     painter.setClipRect(area);
     painter.setPen(palette().color(group, QPalette::Text));

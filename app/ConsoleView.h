@@ -2,6 +2,8 @@
 
 #include "app/TranscriptStore.h"
 
+#include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QStringConverter>
 #include <QStringList>
 #include <QWidget>
@@ -24,7 +26,7 @@ public:
     ~TConsoleView() override;
 
     // Appends at the very end; the end stays in view. Costs a copy into the store; the repaint
-    // is deferred, so many appends between two frames cost one paint.
+    // waits for the next frame, so many appends between two frames cost one paint.
     void append(QStringView text);
     // Everything appended since the start or the last clear, exactly as it was appended.
     QString text() const;
@@ -40,6 +42,7 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
     struct Tail;
@@ -51,12 +54,17 @@ private:
     qreal tailTop(const Tail& tail, const QRect& area) const;
     void layOutLine(QTextLayout& layout, qreal width) const;
     void syncScrollBar(std::size_t bytesInView);
+    void scheduleFrame();
 
     TranscriptStore Store;
     QStringEncoder Encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
     std::string EncodeBuffer;
     QScrollBar* ScrollBar;
     std::size_t LastLayoutBytes = 0;
+    QBasicTimer FrameTimer;
+    QElapsedTimer SinceLastPaint;
+    // The transcript has changed since the text was last painted.
+    bool Stale = false;
 };
 
 } // namespace app

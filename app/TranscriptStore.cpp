@@ -1,7 +1,10 @@
 #include "app/TranscriptStore.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <sys/mman.h>
 
 namespace app {
 
@@ -20,6 +23,21 @@ const char* lastBreakByte(const char* begin, const char* end)
 
 } // namespace
 
+TranscriptStore::Block TranscriptStore::newBlock()
+{
+    void* block = std::aligned_alloc(BlockSize, BlockSize);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    // Only a hint: without huge pages the block works the same, with more page faults.
+    (void)::madvise(block, BlockSize, MADV_HUGEPAGE);
+    return Block(static_cast<char*>(block));
+}
+
+void TranscriptStore::BlockRelease::operator()(char* block) const
+{
+    std::free(block);
+}
+
 void TranscriptStore::append(std::string_view utf8)
 {
     if (utf8.empty())
@@ -30,7 +48,7 @@ void TranscriptStore::append(std::string_view utf8)
     while (!utf8.empty()) {
         const std::size_t offset = Size % BlockSize;
         if (offset == 0 && Size / BlockSize == Blocks.size())
-            Blocks.push_back(std::make_unique_for_overwrite<char[]>(BlockSize));
+            Blocks.push_back(newBlock());
         const std::size_t length = std::min(utf8.size(), BlockSize - offset);
         std::memcpy(Blocks[Size / BlockSize].get() + offset, utf8.data(), length);
         Size += length;
@@ -41,7 +59,7 @@ void TranscriptStore::append(std::string_view utf8)
 void TranscriptStore::clear()
 {
     // Swap with an empty vector so that the block table's own memory goes too.
-    std::vector<std::unique_ptr<char[]>>().swap(Blocks);
+    std::vector<Block>().swap(Blocks);
     Size = 0;
     LastLineStart = 0;
 }

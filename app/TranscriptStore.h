@@ -15,7 +15,8 @@ namespace app {
 // A logical line ends at LF, at CR LF or at a lone CR; the break is not part of the line.
 class TranscriptStore {
 public:
-    static constexpr std::size_t BlockSize = 64 * 1024;
+    // One huge page: a block costs one page fault instead of hundreds.
+    static constexpr std::size_t BlockSize = 2 * 1024 * 1024;
 
     void append(std::string_view utf8);
     void clear();
@@ -50,7 +51,13 @@ public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
 private:
-    std::vector<std::unique_ptr<char[]>> Blocks;
+    struct BlockRelease {
+        void operator()(char* block) const;
+    };
+    using Block = std::unique_ptr<char[], BlockRelease>;
+    static Block newBlock();
+
+    std::vector<Block> Blocks;
     std::size_t Size = 0;
     std::size_t LastLineStart = 0;
 };
