@@ -21,8 +21,9 @@ namespace {
 // Space between the frame and the text, as in a plain edit box.
 constexpr int HorizontalMargin = 2;
 constexpr int VerticalMargin = 1;
-// The longest the view lags behind its transcript while output keeps coming.
-constexpr int FrameIntervalMs = 20;
+// While output keeps coming the view paints 25 frames a second. Measured under Xvfb, 50 frames a
+// second cost a flood a third of its throughput; 25 cost it little.
+constexpr int FrameIntervalMs = 40;
 
 // A scroll bar that only shows the position: it takes no input and is drawn enabled even
 // inside a disabled panel.

@@ -233,8 +233,8 @@ private slots:
             QCoreApplication::processEvents();
         }
         QVERIFY2(counter.paints >= 2, qPrintable(QString::number(counter.paints)));
-        // Frames come at most every 20 ms.
-        QVERIFY2(counter.paints <= flood.elapsed() / 20 + 2, qPrintable(QString::number(counter.paints)));
+        // Frames come at most every 40 ms.
+        QVERIFY2(counter.paints <= flood.elapsed() / 40 + 2, qPrintable(QString::number(counter.paints)));
         QVERIFY(appends > counter.paints);
     }
 
