@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <sched.h>
 
 namespace app {
 namespace {
@@ -11,7 +12,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // How long the main thread keeps draining before it gives its event loop a turn.
-constexpr auto DrainSlice = std::chrono::milliseconds(8);
+constexpr auto DrainSlice = std::chrono::milliseconds(4);
 // How long either side spins for the other before it sleeps: a round trip is a few microseconds
 // of work on each side, and a wake-up from sleep costs about as much again.
 constexpr auto SpinTime = std::chrono::microseconds(40);
@@ -22,9 +23,10 @@ bool spinWhile(Condition waiting)
 {
     const auto until = Clock::now() + SpinTime;
     for (int turn = 1; waiting(); ++turn) {
-        if (turn % 64 == 0 && Clock::now() > until)
+        if (turn % 8 == 0 && Clock::now() > until)
             return true;
-        __builtin_ia32_pause();
+        // Yielding, not busy-waiting: the server may need this core to produce the output.
+        sched_yield();
     }
     return false;
 }
@@ -60,6 +62,7 @@ void QtMainThreadInvoker::invoke(const std::function<void()>& function)
         if (!target_)
             throw platform::HandOverRefused();
         waiting_.push_back(&call);
+        waitingCount_.store(waiting_.size(), std::memory_order_release);
         if (!drainPosted_)
             postDrain();
     }
@@ -93,10 +96,7 @@ void QtMainThreadInvoker::drain()
         if (waiting_.empty()) {
             lock.unlock();
             // The worker that was just released usually asks again within microseconds.
-            spinWhile([this] {
-                std::lock_guard peek(mutex_);
-                return waiting_.empty();
-            });
+            spinWhile([this] { return waitingCount_.load(std::memory_order_acquire) == 0; });
             lock.lock();
             if (waiting_.empty()) {
                 drainPosted_ = false;
@@ -109,6 +109,7 @@ void QtMainThreadInvoker::drain()
         }
         Call* call = waiting_.front();
         waiting_.pop_front();
+        waitingCount_.store(waiting_.size(), std::memory_order_release);
         lock.unlock();
         try {
             (*call->function)();
@@ -133,6 +134,7 @@ void QtMainThreadInvoker::close()
         for (Call* call : waiting_)
             call->finish(Refused);
         waiting_.clear();
+        waitingCount_.store(0, std::memory_order_release);
     }
     // Deleting the target drops a drain still queued for it.
 }

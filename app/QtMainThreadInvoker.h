@@ -3,6 +3,7 @@
 #include "platform/MainThreadInvoker.h"
 
 #include <QObject>
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -31,6 +32,8 @@ private:
 
     std::mutex mutex_;
     std::deque<Call*> waiting_;
+    // waiting_.size(), for spinning without the lock.
+    std::atomic<std::size_t> waitingCount_{0};
     bool drainPosted_ = false;
     std::unique_ptr<QObject> target_;
 };

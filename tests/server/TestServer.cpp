@@ -3,7 +3,8 @@
 // separated by ';', run in order:
 //   out:TEXT  err:TEXT   TEXT to standard output / error ("\n" and "\r" are turned into line ends)
 //   burst:N  errburst:N  N bytes of a counting pattern on standard output / error, in one write
-//   lines:N              N bytes of 80-character lines (79 characters and LF) on standard output
+//   lines:N              N bytes of numbered 80-character lines (79 characters and LF) on
+//                        standard output, printed line by line through stdio
 //   nul                  "a", a NUL byte and "b" on standard output
 //   copyin:FILE          copy standard input to FILE byte for byte until it ends
 //   pwd                  the working directory and LF on standard output
@@ -94,17 +95,17 @@ void run(const std::string& action)
             data[i] = static_cast<char>('A' + (i * 7 + i / 26) % 26);
         writeAll(verb == "burst" ? 1 : 2, data.data(), data.size());
     } else if (verb == "lines") {
-        std::string line(79, 'x');
-        line += '\n';
-        std::string block;
-        for (int i = 0; i < 800; ++i)
-            block += line;
-        size_t left = std::stoul(arg);
-        while (left > 0) {
-            size_t now = std::min(left, block.size());
-            writeAll(1, block.data(), now);
+        // Printed as a console server prints: numbered lines formatted one by one through the
+        // C library, whose buffer for a pipe goes out in blocks of its own size.
+        char line[81];
+        for (size_t left = std::stoul(arg), number = 1; left > 0; ++number) {
+            std::snprintf(line, sizeof line, "%08zu %-70s\n", number, "line of server output");
+            size_t now = std::min<size_t>(left, 80);
+            if (std::fwrite(line, 1, now, stdout) != now)
+                std::exit(3);
             left -= now;
         }
+        std::fflush(stdout);
     } else if (verb == "nul") {
         writeAll(1, "a\0b", 3);
     } else if (verb == "copyin") {
