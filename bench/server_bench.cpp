@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -105,8 +106,12 @@ int main(int argc, char* argv[])
     QCoreApplication application(argc, argv);
     for (std::size_t megabytes : {20, 100}) {
         const std::size_t bytes = megabytes * 1000 * 1000;
-        const double pipe = rawPipeMBps(bytes);
-        const double server = controllerMBps(application, bytes);
+        // Best of three each: a run on a shared machine is only ever slowed down by the rest of it.
+        double pipe = 0, server = 0;
+        for (int run = 0; run < 3; ++run) {
+            pipe = std::max(pipe, rawPipeMBps(bytes));
+            server = std::max(server, controllerMBps(application, bytes));
+        }
         std::printf("server_mbps_%zu=%.1f\npipe_mbps_%zu=%.1f\nserver_ratio_%zu=%.2f\n", megabytes, server,
             megabytes, pipe, megabytes, server / pipe);
         std::fflush(stdout);
