@@ -92,6 +92,11 @@ struct WorkDirCase {
     bool useExecutablesFolder;
 };
 
+void PrintTo(const WorkDirCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class ControllerWorkDir : public testing::TestWithParam<WorkDirCase> {};
 
 // The server is copied to a path with blanks, which is run as it stands, unquoted.
@@ -180,6 +185,11 @@ struct LaunchFailure {
     std::string workDir;
     std::string expectedMessage;
 };
+
+void PrintTo(const LaunchFailure& failure, std::ostream* out)
+{
+    *out << failure.name;
+}
 
 class ControllerFailedLaunch : public testing::TestWithParam<LaunchFailure> {};
 
