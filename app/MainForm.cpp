@@ -34,6 +34,9 @@ TMainForm::~TMainForm()
 {
     // From here on no chunk reaches this window: a pump still waiting on a hand-over is refused.
     MainThread->close();
+    // Closing stops the server; a program ended by a signal gets here without closing.
+    if (Controller)
+        Controller->Stop();
     FormDestroy();
 }
 

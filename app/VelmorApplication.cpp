@@ -1,7 +1,10 @@
 #include "app/VelmorApplication.h"
 
 #include "app/MainForm.h"
+#include "platform/TerminationSignals.h"
 #include "prefs/SettingsPath.h"
+
+#include <QSocketNotifier>
 
 #include <csignal>
 
@@ -31,6 +34,10 @@ int runVelmorWrapper(int argc, char* argv[])
     std::signal(SIGPIPE, SIG_IGN);
     TQtDialogs dialogs;
     TVelmorApplication application(argc, argv, dialogs);
+    // A termination request (logout, kill) ends the program in order: the window goes, which
+    // stops the server and saves the settings.
+    QSocketNotifier terminationRequest(platform::watchTerminationSignals(), QSocketNotifier::Read);
+    QObject::connect(&terminationRequest, &QSocketNotifier::activated, &application, &QCoreApplication::quit);
     TMainForm window(prefs::SettingsFilePath(), dialogs);
     window.show();
     return application.exec();

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <linux/close_range.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
@@ -37,8 +38,12 @@ enum Stage { StageDescriptors = 1, StageWorkDir = 2, StageExec = 3 };
 
 // Runs in the forked child, where only async-signal-safe calls are allowed.
 [[noreturn]] void becomeServer(const char* execPath, char* const argv[], const char* workDir,
-    const int streams[3], int reportFd)
+    const int streams[3], int reportFd, pid_t program)
 {
+    // Should the program die without stopping it (killed, crashed), the server goes with it.
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != program)
+        failInChild(reportFd, StageDescriptors);
+
     // Move the three ends out of the way first: one of them may itself be 0, 1 or 2 when the
     // program was started with a standard stream closed.
     int moved[3];
@@ -115,12 +120,13 @@ ServerProcess ServerProcess::launch(const std::string& exePath, const std::strin
         throw LaunchError("Cannot start \"" + exePath + "\": " + systemErrorText(error.code().value()));
     }
 
+    const pid_t program = ::getpid();
     pid_t pid = ::fork();
     if (pid < 0)
         throw LaunchError("Cannot start \"" + exePath + "\": " + systemErrorText(errno));
     if (pid == 0) {
         report.read.reset();
-        becomeServer(execPath.c_str(), argv, workDir.c_str(), streams, report.write.get());
+        becomeServer(execPath.c_str(), argv, workDir.c_str(), streams, report.write.get(), program);
     }
 
     // Our copy of the write end must be gone before reading, or the read would never see the end

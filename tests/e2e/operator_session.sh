@@ -3,7 +3,8 @@
 # locate the demo server through the open-file dialog, start it, read the transcript through
 # Edit > Copy and the clipboard, send "status" with Enter, hide the window into the tray and
 # bring it back with a double click on the icon, stop the server with Yes, close the program,
-# and compare the settings file byte for byte. Every wait polls with a generous limit; the one
+# and compare the settings file byte for byte; then start it again, start the server without the
+# dialog, and end the program with SIGTERM: the server must go and the settings stay. Every wait polls with a generous limit; the one
 # fixed pause gives the server time to print while the window is hidden.
 # Usage: operator_session.sh BUILD_DIR SCREENSHOT_PNG
 set -euo pipefail
@@ -265,5 +266,26 @@ log "the settings file, byte for byte"
 printf '[Window]\r\nFontName=Courier New\r\nFontSize=8\r\nFontStyle=[]\r\n\r\n[Server]\r\nExePath=%s\r\n\r\n' "$demo" \
   >"$work/expected.ini"
 cmp "$work/expected.ini" "$settings" || fail "settings file differs: $(od -c "$settings" | head -n 20)"
+
+log "restarted, the program finds the server without asking; a termination request ends it in order"
+LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp" \
+QT_QPA_PLATFORM=xcb "$prefix/bin/VelmorWrapper" >"$work/program2.log" 2>&1 &
+program=$!
+pids+=("$program")
+wait_for 30 "the main window" has_main_window
+window=$(main_window)
+menu_command f s
+copy_transcript_until "the banner of the second run" -x 'Server ready. Type "help" for a list of commands.'
+no_window_named '^Locate Velmor Executable' || fail "the stored path is used without the dialog"
+pgrep -f "^$demo" >/dev/null || fail "the server runs"
+kill -TERM "$program"
+wait_for 30 "the program to end" program_gone
+set +e
+wait "$program"
+exit_code=$?
+set -e
+[[ $exit_code -eq 0 ]] || fail "after the termination request the program ended with exit code $exit_code"
+wait_for 30 "no server process left" no_server_left
+cmp "$work/expected.ini" "$settings" || fail "settings file changed: $(od -c "$settings" | head -n 20)"
 
 log "operator session: 1 passed, 0 failed"

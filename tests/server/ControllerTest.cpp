@@ -162,6 +162,17 @@ TEST(Controller, StopKillsTheWholeGroupAndLeavesNoZombie)
     EXPECT_TRUE(eventually([&] { return !processAlive(grandchild); }));
 }
 
+TEST(Controller, ServerDiesWithAProgramThatVanishesWithoutStoppingIt)
+{
+    ::setenv("VELMOR_TEST_SCRIPT", "", 1);
+    FILE* launcher = ::popen(VELMOR_LAUNCH_AND_VANISH " " VELMOR_TEST_SERVER, "r");
+    ASSERT_NE(launcher, nullptr);
+    pid_t server = -1;
+    ASSERT_EQ(std::fscanf(launcher, "%d", &server), 1);
+    ::pclose(launcher);
+    EXPECT_TRUE(eventually([&] { return !processAlive(server); }));
+}
+
 TEST(Controller, SendToAServerThatNeverReadsFailsWithinItsBound)
 {
     ServerRun run("");

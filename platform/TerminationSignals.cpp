@@ -1,0 +1,47 @@
+#include "platform/TerminationSignals.h"
+
+#include "platform/Pipe.h"
+
+#include <cerrno>
+#include <csignal>
+#include <system_error>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+int signalWriteEnd = -1;
+
+void onTerminationSignal(int)
+{
+    const int savedErrno = errno;
+    const char byte = 1;
+    // A full pipe already holds a request; one is enough.
+    [[maybe_unused]] ssize_t ignored = ::write(signalWriteEnd, &byte, 1);
+    errno = savedErrno;
+}
+
+} // namespace
+
+int watchTerminationSignals()
+{
+    // Both ends live as long as the program: the handler may run at any time.
+    static Pipe pipe = [] {
+        Pipe made = makePipe();
+        setNonBlocking(made.write);
+        return made;
+    }();
+    signalWriteEnd = pipe.write.get();
+
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    action.sa_flags = SA_RESTART;
+    ::sigemptyset(&action.sa_mask);
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        if (::sigaction(signal, &action, nullptr) != 0)
+            throw std::system_error(errno, std::generic_category(), "Cannot watch for termination signals");
+    }
+    return pipe.read.get();
+}
+
+} // namespace platform
