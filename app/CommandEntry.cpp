@@ -22,9 +22,14 @@ void TMainForm::SendButtonClick()
     SendEdit->setFocus();
 }
 
+bool TMainForm::IsEnterKey(const QKeyEvent* Key)
+{
+    return Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter;
+}
+
 bool TMainForm::SendEditKeyPress(QKeyEvent* Key)
 {
-    if (Key->key() != Qt::Key_Return && Key->key() != Qt::Key_Enter)
+    if (!IsEnterKey(Key))
         return false;
     SendButton->click();
     return true;

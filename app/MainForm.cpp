@@ -59,6 +59,7 @@ void TMainForm::ConnectHandlers()
         connect(item, &QAction::triggered, this, [this, handler = handler] { RunCommand(handler); });
     connect(SendButton, &QPushButton::clicked, this, [this] { RunCommand(&TMainForm::SendButtonClick); });
     SendEdit->installEventFilter(this);
+    SendButton->installEventFilter(this);
 }
 
 void TMainForm::RunCommand(void (TMainForm::*command)())
@@ -72,8 +73,16 @@ void TMainForm::RunCommand(void (TMainForm::*command)())
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == SendEdit && event->type() == QEvent::KeyPress)
-        return SendEditKeyPress(static_cast<QKeyEvent*>(event));
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == SendEdit)
+            return SendEditKeyPress(key);
+        // The focused button takes Enter as well as Space, though it is no default button.
+        if (watched == SendButton && IsEnterKey(key)) {
+            SendButton->click();
+            return true;
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -102,6 +102,7 @@ private:
     // Command entry.
     void SendButtonClick();
     bool SendEditKeyPress(QKeyEvent* Key);
+    static bool IsEnterKey(const QKeyEvent* Key);
     // Console font.
     void ApplyStoredConsoleFont();
     void StoreConsoleFont();

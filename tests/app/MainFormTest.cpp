@@ -264,6 +264,39 @@ private slots:
         QTRY_COMPARE(readAll(received), QStringLiteral(" status \nsay h\u00e9\n\n").toLocal8Bit());
     }
 
+    void everyWayOfSendingDoesTheSame_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::newRow("Enter in the entry box") << 0;
+        QTest::newRow("mouse click on Send") << 1;
+        QTest::newRow("Alt+S") << 2;
+        QTest::newRow("Space on the focused button") << 3;
+        QTest::newRow("Enter on the focused button") << 4;
+    }
+    void everyWayOfSendingDoesTheSame()
+    {
+        QFETCH(int, way);
+        storeServerPath(TestServer);
+        auto window = makeWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        window->StartItem->trigger();
+        window->SendEdit->setText(QStringLiteral("help"));
+        if (way >= 3)
+            window->SendButton->setFocus();
+        switch (way) {
+        case 0: QTest::keyClick(window->SendEdit, Qt::Key_Return); break;
+        case 1: QTest::mouseClick(window->SendButton, Qt::LeftButton); break;
+        case 2: QTest::keyClick(window.get(), Qt::Key_S, Qt::AltModifier); break;
+        case 3: QTest::keyClick(window->SendButton, Qt::Key_Space); break;
+        case 4: QTest::keyClick(window->SendButton, Qt::Key_Return); break;
+        }
+        // The access key presses the button visibly, so its click comes a moment later.
+        QTRY_VERIFY(transcript(*window).endsWith("...\nhelp\n"));
+        QCOMPARE(window->SendEdit->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), window->SendEdit);
+        window->Controller->Stop();
+    }
+
     void withoutAControllerALineLeavesNoTrace()
     {
         auto window = makeWindow();
