@@ -173,6 +173,38 @@ private slots:
         QVERIFY(readAll(settingsPath()).contains("[Server]\r\nExePath=" + TestServer.toLocal8Bit() + "\r\n"));
     }
 
+    void aNewLocationIsUsedFromTheNextStartOn()
+    {
+        const QString other = folder->filePath(QStringLiteral("other server"));
+        QVERIFY(QFile::copy(TestServer, other));
+        storeServerPath(TestServer);
+        dialogs.files = {other};
+        dialogs.confirmAnswers = {true};
+        auto window = makeWindow();
+        window->StartItem->trigger();
+        window->VelmorLocationItem->trigger();
+        window->StopItem->trigger();
+        QVERIFY(transcript(*window).endsWith("Stopping Velmor in " + TestServer + "...\nDone.\n"));
+        window->StartItem->trigger();
+        QVERIFY(transcript(*window).endsWith("Done.\nStarting Velmor in " + other + "...\n"));
+        window->Controller->Stop();
+    }
+
+    void resizingKeepsTheEntryStripAtTheBottom()
+    {
+        auto window = makeWindow();
+        for (QSize size : {QSize(548, 300), QSize(900, 600), QSize(300, 200)}) {
+            window->resize(size);
+            QTRY_COMPARE(window->BottomPanel->width(), window->centralWidget()->width());
+            const int width = window->BottomPanel->width();
+            QCOMPARE(window->BottomPanel->height(), 25);
+            QCOMPARE(window->BottomPanel->geometry().bottom(), window->centralWidget()->height() - 1);
+            QCOMPARE(window->SendEdit->geometry(), QRect(0, 3, width - 75, 21));
+            QCOMPARE(window->SendButton->geometry(), QRect(width - 72, 2, 70, 22));
+            QCOMPARE(window->TopPanel->height(), window->centralWidget()->height() - 25);
+        }
+    }
+
     void cancellingTheDialogChangesNothing()
     {
         auto window = makeWindow();
