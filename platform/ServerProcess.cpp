@@ -44,8 +44,10 @@ enum Stage { StageDescriptors = 1, StageWorkDir = 2, StageExec = 3 };
     if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != program)
         failInChild(reportFd, StageDescriptors);
 
-    // Move the three ends out of the way first: one of them may itself be 0, 1 or 2 when the
-    // program was started with a standard stream closed.
+    // Move the report end and the three ends out of the way first: any of them may itself be
+    // 0, 1 or 2 when the program was started with a standard stream closed.
+    if (reportFd < 3)
+        reportFd = ::fcntl(reportFd, F_DUPFD_CLOEXEC, 3);
     int moved[3];
     for (int i = 0; i < 3; ++i) {
         moved[i] = ::fcntl(streams[i], F_DUPFD_CLOEXEC, 3);
@@ -57,6 +59,7 @@ enum Stage { StageDescriptors = 1, StageWorkDir = 2, StageExec = 3 };
             failInChild(reportFd, StageDescriptors);
     }
     // Descriptors opened by libraries without close-on-exec must not reach the server either.
+    // Ours all close on exec anyway, so a kernel without close_range() loses little.
     ::syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_CLOEXEC);
 
     ::setpgid(0, 0);
