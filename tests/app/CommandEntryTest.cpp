@@ -1,0 +1,101 @@
+// The entry strip: typed lines reach the server and are echoed.
+#include "MainFormFixture.h"
+
+#include "server/VelmorController.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace mainformtest;
+
+class CommandEntryTest : public MainFormFixture {
+    Q_OBJECT
+
+private slots:
+    void enterAndSendDeliverTheLine()
+    {
+        const QString received = folder->filePath(QStringLiteral("received"));
+        storeServerPath(TestServer);
+        useScript("out:prompt> ;copyin:" + received.toLocal8Bit());
+        auto window = makeWindow();
+        window->StartItem->trigger();
+        QTRY_VERIFY(transcript(*window).endsWith("prompt> "));
+
+        QTest::keyClicks(window->SendEdit, QStringLiteral(" status "));
+        QTest::keyClick(window->SendEdit, Qt::Key_Return);
+        QCOMPARE(window->SendEdit->text(), QString());
+        QVERIFY(transcript(*window).endsWith("prompt>  status \n"));
+
+        window->SendEdit->setText(QStringLiteral("say h\u00e9"));
+        window->SendButton->setFocus();
+        QTest::mouseClick(window->SendButton, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), window->SendEdit);
+        QTest::keyClick(window->SendEdit, Qt::Key_Enter);
+        QVERIFY(transcript(*window).endsWith(QStringLiteral(" status \nsay h\u00e9\n\n")));
+        QTRY_COMPARE(readAll(received), QStringLiteral(" status \nsay h\u00e9\n\n").toLocal8Bit());
+    }
+
+    void everyWayOfSendingDoesTheSame_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::newRow("Enter in the entry box") << 0;
+        QTest::newRow("mouse click on Send") << 1;
+        QTest::newRow("Alt+S") << 2;
+        QTest::newRow("Space on the focused button") << 3;
+        QTest::newRow("Enter on the focused button") << 4;
+    }
+
+    void everyWayOfSendingDoesTheSame()
+    {
+        QFETCH(int, way);
+        storeServerPath(TestServer);
+        auto window = makeWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        window->StartItem->trigger();
+        window->SendEdit->setText(QStringLiteral("help"));
+        if (way >= 3)
+            window->SendButton->setFocus();
+        switch (way) {
+        case 0: QTest::keyClick(window->SendEdit, Qt::Key_Return); break;
+        case 1: QTest::mouseClick(window->SendButton, Qt::LeftButton); break;
+        case 2: QTest::keyClick(window.get(), Qt::Key_S, Qt::AltModifier); break;
+        case 3: QTest::keyClick(window->SendButton, Qt::Key_Space); break;
+        case 4: QTest::keyClick(window->SendButton, Qt::Key_Return); break;
+        }
+        // The access key presses the button visibly, so its click comes a moment later.
+        QTRY_VERIFY(transcript(*window).endsWith("...\nhelp\n"));
+        QCOMPARE(window->SendEdit->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), window->SendEdit);
+        window->Controller->Stop();
+    }
+
+    void withoutAControllerALineLeavesNoTrace()
+    {
+        auto window = makeWindow();
+        QTest::keyClicks(window->SendEdit, QStringLiteral("status"));
+        QTest::keyClick(window->SendEdit, Qt::Key_Return);
+        QVERIFY(window->MainMemo->isEmpty());
+        QCOMPARE(window->SendEdit->text(), QString());
+        QVERIFY(!window->CopyItem->isEnabled());
+    }
+
+    void aServerThatDoesNotReadKeepsTheTypedLine()
+    {
+        storeServerPath(TestServer);
+        auto window = makeWindow();
+        window->StartItem->trigger();
+        const QString huge(200000, QLatin1Char('x'));
+        window->SendEdit->setText(huge);
+        QTest::keyClick(window->SendEdit, Qt::Key_Return);
+        QCOMPARE(dialogs.errors.size(), 1);
+        QVERIFY(dialogs.errors.first().contains("not reading its input"));
+        QCOMPARE(window->SendEdit->text(), huge);
+        window->Controller->Stop();
+    }
+};
+
+QTEST_MAIN(CommandEntryTest)
+#include "CommandEntryTest.moc"

@@ -1,0 +1,104 @@
+// The window at start, its layout, and the console view fed by the server.
+#include "MainFormFixture.h"
+
+#include "server/VelmorController.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QTest>
+
+using namespace mainformtest;
+
+class ConsoleWindowTest : public MainFormFixture {
+    Q_OBJECT
+
+private slots:
+    void startsEmptyWithTheEntryFocused()
+    {
+        auto window = makeWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(window->MainMemo->isEmpty());
+        QVERIFY(menusShow(*window, false));
+        QVERIFY(!window->CopyItem->isEnabled());
+        QVERIFY(!window->StartServerAutomaticallyItem->isEnabled());
+        QCOMPARE(QApplication::focusWidget(), window->SendEdit);
+        QVERIFY(!window->Controller);
+        QVERIFY(dialogs.errors.isEmpty());
+    }
+
+    void resizingKeepsTheEntryStripAtTheBottom()
+    {
+        auto window = makeWindow();
+        for (QSize size : {QSize(548, 300), QSize(900, 600), QSize(300, 200)}) {
+            window->resize(size);
+            QTRY_COMPARE(window->BottomPanel->width(), window->centralWidget()->width());
+            const int width = window->BottomPanel->width();
+            QCOMPARE(window->BottomPanel->height(), 25);
+            QCOMPARE(window->BottomPanel->geometry().bottom(), window->centralWidget()->height() - 1);
+            QCOMPARE(window->SendEdit->geometry(), QRect(0, 3, width - 75, 21));
+            QCOMPARE(window->SendButton->geometry(), QRect(width - 72, 2, 70, 22));
+            QCOMPARE(window->TopPanel->height(), window->centralWidget()->height() - 25);
+        }
+    }
+
+    void serverOutputAppearsAsItArrives()
+    {
+        storeServerPath(TestServer);
+        useScript("err:one\\ntwo\\nthree\\n;sleep:300;out:no line end;sleep:300;out: continued\\n;nul");
+        auto window = makeWindow();
+        window->StartItem->trigger();
+        QTRY_VERIFY(transcript(*window).endsWith("continued\na"));
+        QCOMPARE(transcript(*window).section("...\n", 1),
+            QStringLiteral("ERROR: one\ntwo\nthree\nno line end continued\na"));
+    }
+
+    void copyGivesTheWholeTextAndClearStartsAnew()
+    {
+        auto window = makeWindow();
+        window->AppendText(QStringLiteral("old\n"));
+        QVERIFY(window->CopyItem->isEnabled());
+        window->ClearItem->trigger();
+        QVERIFY(!window->CopyItem->isEnabled());
+        window->AppendText(QStringLiteral("new\r\nline"));
+        window->CopyItem->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("new\r\nline"));
+    }
+
+    // The real question box, found on screen and answered there.
+    void outputArrivingDuringAQuestionIsThereWhenItCloses()
+    {
+        storeServerPath(TestServer);
+        useScript("sleep:400;out:while asked\\n");
+        app::TQtDialogs realDialogs;
+        TMainForm window(settingsPath().toStdString(), realDialogs);
+        window.show();
+        window.StartItem->trigger();
+
+        QString asked;
+        QTimer answer;
+        answer.setInterval(50);
+        connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !transcript(window).contains("while asked"))
+                return;
+            asked = box->windowTitle() + "|" + box->text();
+            QVERIFY(box->defaultButton() == box->button(QMessageBox::Yes));
+            QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+        });
+        answer.start();
+        window.StopItem->trigger();
+        answer.stop();
+
+        QCOMPARE(asked, QStringLiteral("Confirm|Are you sure you want to shut down Velmor?"));
+        QVERIFY(window.Controller->IsRunning());
+        QVERIFY(transcript(window).endsWith("while asked\n"));
+        window.Controller->Stop();
+    }
+};
+
+QTEST_MAIN(ConsoleWindowTest)
+#include "ConsoleWindowTest.moc"

@@ -1,0 +1,161 @@
+// Locating, starting and stopping the server, and closing the window.
+#include "MainFormFixture.h"
+
+#include "server/VelmorController.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace mainformtest;
+
+class ServerCommandsTest : public MainFormFixture {
+    Q_OBJECT
+
+private slots:
+    void startAndStopAnnounceThemselves()
+    {
+        storeServerPath(TestServer);
+        useScript("out:hello\\n");
+        auto window = makeWindow();
+        window->StartItem->trigger();
+        QCOMPARE(dialogs.fileDialogsShown, 0);
+        QVERIFY(menusShow(*window, true));
+        QTRY_COMPARE(transcript(*window), "Starting Velmor in " + TestServer + "...\nhello\n");
+
+        window->StopItem->trigger();
+        QCOMPARE(dialogs.questions, QStringList{"Are you sure you want to shut down Velmor?"});
+        QVERIFY(menusShow(*window, true)); // No, the default answer here, changes nothing
+
+        dialogs.confirmAnswers = {true};
+        window->StopItem->trigger();
+        QVERIFY(menusShow(*window, false));
+        QVERIFY(!window->Controller->IsRunning());
+        QCOMPARE(transcript(*window), "Starting Velmor in " + TestServer + "...\nhello\n"
+                + "Stopping Velmor in " + TestServer + "...\nDone.\n");
+    }
+
+    void startLocatesTheServerWhenThePathNamesNoFile_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("nothing stored") << QString();
+        QTest::newRow("a folder") << QDir::tempPath();
+        QTest::newRow("a deleted file") << QStringLiteral("/nonexistent/velmor");
+    }
+
+    void startLocatesTheServerWhenThePathNamesNoFile()
+    {
+        QFETCH(QString, stored);
+        if (!stored.isEmpty())
+            storeServerPath(stored);
+        // A chosen path that is no file is asked for again.
+        dialogs.files = {QStringLiteral("/nonexistent/other"), TestServer};
+        auto window = makeWindow();
+        window->StartItem->trigger();
+        QCOMPARE(dialogs.fileDialogsShown, 2);
+        QVERIFY(window->Controller && window->Controller->IsRunning());
+        QVERIFY(readAll(settingsPath()).contains("[Server]\r\nExePath=" + TestServer.toLocal8Bit() + "\r\n"));
+    }
+
+    void aNewLocationIsUsedFromTheNextStartOn()
+    {
+        const QString other = folder->filePath(QStringLiteral("other server"));
+        QVERIFY(QFile::copy(TestServer, other));
+        storeServerPath(TestServer);
+        dialogs.files = {other};
+        dialogs.confirmAnswers = {true};
+        auto window = makeWindow();
+        window->StartItem->trigger();
+        window->VelmorLocationItem->trigger();
+        window->StopItem->trigger();
+        QVERIFY(transcript(*window).endsWith("Stopping Velmor in " + TestServer + "...\nDone.\n"));
+        window->StartItem->trigger();
+        QVERIFY(transcript(*window).endsWith("Done.\nStarting Velmor in " + other + "...\n"));
+        window->Controller->Stop();
+    }
+
+    void cancellingTheDialogChangesNothing()
+    {
+        auto window = makeWindow();
+        window->StartItem->trigger();
+        QCOMPARE(dialogs.fileDialogsShown, 1);
+        QVERIFY(!window->Controller);
+        QVERIFY(window->MainMemo->isEmpty());
+        QVERIFY(menusShow(*window, false));
+        QVERIFY(!QFile::exists(settingsPath()));
+
+        window->VelmorLocationItem->trigger();
+        QVERIFY(!QFile::exists(settingsPath()));
+    }
+
+    void locationCommandStoresAnyChosenPathAtOnce()
+    {
+        dialogs.files = {TestServer};
+        auto window = makeWindow();
+        window->VelmorLocationItem->trigger();
+        QVERIFY(readAll(settingsPath()).contains("ExePath=" + TestServer.toLocal8Bit()));
+        QVERIFY(!window->Controller);
+    }
+
+    void aFailedLaunchIsReportedAndLeavesTheServerStopped()
+    {
+        const QString notExecutable = folder->filePath(QStringLiteral("server.txt"));
+        writeAll(notExecutable, "text\n");
+        storeServerPath(notExecutable);
+        auto window = makeWindow();
+        window->StartItem->trigger();
+        QCOMPARE(dialogs.errors, QStringList{"Cannot start \"" + notExecutable + "\": Permission denied"});
+        QVERIFY(menusShow(*window, false));
+        QVERIFY(!window->Controller->IsRunning());
+    }
+
+    void closingWhileRunningAsksFirst()
+    {
+        storeServerPath(TestServer);
+        auto window = makeWindow();
+        window->StartItem->trigger();
+        const QString started = transcript(*window);
+
+        QVERIFY(!window->close());
+        QCOMPARE(dialogs.questions, QStringList{"Do you want to exit and shut down Velmor?"});
+        QVERIFY(window->isVisible());
+        QVERIFY(window->Controller->IsRunning());
+        QCOMPARE(transcript(*window), started);
+
+        dialogs.confirmAnswers = {true};
+        window->ExitItem->trigger();
+        QVERIFY(!window->isVisible());
+        QVERIFY(!window->Controller->IsRunning());
+        QVERIFY(transcript(*window).endsWith("Stopping Velmor in " + TestServer + "...\nDone.\n"));
+    }
+
+    void closingAfterAStopWritesTheStopLinesAgainWithoutAsking()
+    {
+        storeServerPath(TestServer);
+        dialogs.confirmAnswers = {true};
+        auto window = makeWindow();
+        window->StartItem->trigger();
+        window->StopItem->trigger();
+        const QString stopped = transcript(*window);
+        QVERIFY(window->close());
+        QCOMPARE(dialogs.questions.size(), 1);
+        QCOMPARE(transcript(*window), stopped + "Stopping Velmor in " + TestServer + "...\nDone.\n");
+    }
+
+    // A chunk on its way when the window goes must not reach it, and the run must not outlive it.
+    void destroyingTheWindowDuringAFloodLeavesNothingBehind()
+    {
+        storeServerPath(TestServer);
+        useScript("lines:1000000000");
+        std::weak_ptr<server::TVelmorController> controller;
+        {
+            auto window = makeWindow();
+            window->StartItem->trigger();
+            QTRY_VERIFY(transcript(*window).size() > 100000);
+            controller = window->Controller;
+        }
+        QTRY_VERIFY(controller.expired());
+    }
+};
+
+QTEST_MAIN(ServerCommandsTest)
+#include "ServerCommandsTest.moc"
