@@ -252,15 +252,18 @@ no_server_left() {
 }
 wait_for 30 "no server process left" no_server_left
 
+# expect_clean_end WHY: the program ends with exit code 0.
+expect_clean_end() {
+  program_gone() { ! kill -0 "$program" 2>/dev/null; }
+  wait_for 30 "the program to end" program_gone
+  local exit_code=0
+  wait "$program" || exit_code=$?
+  [[ $exit_code -eq 0 ]] || fail "$1: the program ended with exit code $exit_code"
+}
+
 log "File > Exit closes the program"
 menu_command f x
-program_gone() { ! kill -0 "$program" 2>/dev/null; }
-wait_for 30 "the program to end" program_gone
-set +e
-wait "$program"
-exit_code=$?
-set -e
-[[ $exit_code -eq 0 ]] || fail "the program ended with exit code $exit_code"
+expect_clean_end "after File > Exit"
 
 log "the settings file, byte for byte"
 printf '[Window]\r\nFontName=Courier New\r\nFontSize=8\r\nFontStyle=[]\r\n\r\n[Server]\r\nExePath=%s\r\n\r\n' "$demo" \
@@ -279,12 +282,7 @@ copy_transcript_until "the banner of the second run" -x 'Server ready. Type "hel
 no_window_named '^Locate Velmor Executable' || fail "the stored path is used without the dialog"
 pgrep -f "^$demo" >/dev/null || fail "the server runs"
 kill -TERM "$program"
-wait_for 30 "the program to end" program_gone
-set +e
-wait "$program"
-exit_code=$?
-set -e
-[[ $exit_code -eq 0 ]] || fail "after the termination request the program ended with exit code $exit_code"
+expect_clean_end "after the termination request"
 wait_for 30 "no server process left" no_server_left
 cmp "$work/expected.ini" "$settings" || fail "settings file changed: $(od -c "$settings" | head -n 20)"
 
