@@ -1,3 +1,4 @@
+// The main of GoogleTest programs that need a QApplication; offscreen unless told otherwise.
 #include <gtest/gtest.h>
 
 #include <QApplication>
