@@ -41,7 +41,6 @@ public:
     // Cannot create file "<path>". <reason> and leaves both the file and memory as they were.
     void UpdateFile();
 
-
     // Why an existing file could not be read at open: Cannot open file "<path>". <reason>
     const std::optional<std::string>& OpenError() const noexcept { return openError_; }
 
