@@ -1,16 +1,15 @@
 // Streams 80-character lines from the test server through controller, pump and the Qt hand-over
 // to a main thread that only counts bytes, beside the raw pipe rate of the same data; then the
 // program's CPU use while a running server prints nothing. Prints name=value lines.
+#include "BenchSupport.h"
+
 #include "app/QtMainThreadInvoker.h"
-#include "platform/Pipe.h"
-#include "platform/ServerProcess.h"
 #include "server/VelmorController.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,53 +18,23 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr double MB = 1e6;
-
-void useScript(const std::string& script)
-{
-    ::setenv("VELMOR_TEST_SCRIPT", script.c_str(), 1);
-}
-
-double seconds(Clock::duration span)
-{
-    return std::chrono::duration<double>(span).count();
-}
-
-// A reader doing nothing but 8192-byte reads of the server's output.
-double rawPipeMBps(std::size_t bytes)
-{
-    useScript("lines:" + std::to_string(bytes));
-    auto input = platform::makePipe();
-    auto output = platform::makePipe();
-    const auto start = Clock::now();
-    auto process = platform::ServerProcess::launch(VELMOR_TEST_SERVER, "", input.read, output.write, output.write);
-    output.write.reset();
-    std::array<char, 8192> buffer;
-    std::size_t received = 0;
-    while (received < bytes) {
-        std::size_t count = platform::readPipe(output.read, buffer);
-        if (count == 0)
-            break;
-        received += count;
-    }
-    const double rate = received / MB / seconds(Clock::now() - start);
-    process.killAndReap();
-    return rate;
-}
+using namespace bench;
 
 double controllerMBps(QCoreApplication& application, std::size_t bytes)
 {
-    useScript("lines:" + std::to_string(bytes));
+    useTestServerScript("lines:" + std::to_string(bytes));
     auto mainThread = std::make_shared<app::QtMainThreadInvoker>();
     auto controller = server::TVelmorController::Create(VELMOR_TEST_SERVER, "", mainThread);
     std::size_t received = 0;
+    Clock::time_point start;
+    // Timed from the first chunk, as the raw rate is from the first byte.
     controller->OnOutput = [&](server::TVelmorController&, const std::string& text) {
+        if (received == 0)
+            start = Clock::now();
         received += text.size();
         if (received >= bytes)
             application.quit();
     };
-    const auto start = Clock::now();
     controller->Start();
     application.exec();
     const double rate = received / MB / seconds(Clock::now() - start);
@@ -83,7 +52,7 @@ double cpuSeconds()
 
 double idleCpuPercent(QCoreApplication& application, std::chrono::seconds span)
 {
-    useScript("");
+    useTestServerScript("");
     auto mainThread = std::make_shared<app::QtMainThreadInvoker>();
     auto controller = server::TVelmorController::Create(VELMOR_TEST_SERVER, "", mainThread);
     controller->OnOutput = [](server::TVelmorController&, const std::string&) {};

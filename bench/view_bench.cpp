@@ -4,10 +4,10 @@
 // go into a QPlainTextEdit as the baseline. Every flood runs in a process of its own, so that its
 // memory figure starts from a clean heap; run without arguments, the program runs them all and
 // prints name=value lines. Needs a display (the benchmark script provides Xvfb).
+#include "BenchSupport.h"
+
 #include "app/ConsoleView.h"
 #include "app/QtMainThreadInvoker.h"
-#include "platform/Pipe.h"
-#include "platform/ServerProcess.h"
 #include "server/VelmorController.h"
 
 #include <QApplication>
@@ -34,23 +34,12 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr double MB = 1e6;
+using namespace bench;
+
 // The baseline takes about a second per 2 MB; it streams for at most this long and is rated on
 // what it took in that time.
 constexpr std::chrono::seconds PlainTextTimeCap{15};
 constexpr std::chrono::seconds NoCap{3600};
-
-double seconds(Clock::duration span)
-{
-    return std::chrono::duration<double>(span).count();
-}
-
-void useLines(std::size_t bytes)
-{
-    if (::setenv("VELMOR_TEST_SCRIPT", ("lines:" + std::to_string(bytes)).c_str(), 1) != 0)
-        throw std::runtime_error("setenv failed");
-}
 
 // A field of /proc/self/status in KiB, e.g. "VmRSS:".
 long statusKiB(const std::string& field)
@@ -73,28 +62,6 @@ void resetPeakResidentSize()
     clearRefs << "5" << std::flush;
     if (!clearRefs)
         throw std::runtime_error("cannot reset the peak resident size through /proc/self/clear_refs");
-}
-
-// A reader doing nothing but 8192-byte reads of the server's output, timed from the first byte.
-double rawPipeMBps(std::size_t bytes)
-{
-    useLines(bytes);
-    auto input = platform::makePipe();
-    auto output = platform::makePipe();
-    auto process = platform::ServerProcess::launch(VELMOR_TEST_SERVER, "", input.read, output.write, output.write);
-    output.write.reset();
-    std::array<char, 8192> buffer;
-    std::size_t received = platform::readPipe(output.read, buffer);
-    const auto start = Clock::now();
-    while (received < bytes) {
-        const std::size_t count = platform::readPipe(output.read, buffer);
-        if (count == 0)
-            throw std::runtime_error("the test server's output ended early");
-        received += count;
-    }
-    const double rate = received / MB / seconds(Clock::now() - start);
-    process.killAndReap();
-    return rate;
 }
 
 struct FloodResult {
@@ -166,7 +133,7 @@ using ChunkTaker = std::function<bool(const std::string&)>;
 // The program's path: test server, controller, pump and the Qt hand-over.
 void feedThroughController(std::size_t bytes, const ChunkTaker& take)
 {
-    useLines(bytes);
+    useTestServerScript("lines:" + std::to_string(bytes));
     auto mainThread = std::make_shared<app::QtMainThreadInvoker>();
     auto controller = server::TVelmorController::Create(VELMOR_TEST_SERVER, "", mainThread);
     QEventLoop loop;

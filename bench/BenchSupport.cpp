@@ -1,0 +1,44 @@
+#include "BenchSupport.h"
+
+#include "platform/Pipe.h"
+#include "platform/ServerProcess.h"
+
+#include <array>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace bench {
+
+double seconds(Clock::duration span)
+{
+    return std::chrono::duration<double>(span).count();
+}
+
+void useTestServerScript(const std::string& script)
+{
+    if (::setenv("VELMOR_TEST_SCRIPT", script.c_str(), 1) != 0)
+        throw std::runtime_error("setenv failed");
+}
+
+double rawPipeMBps(std::size_t bytes)
+{
+    useTestServerScript("lines:" + std::to_string(bytes));
+    auto input = platform::makePipe();
+    auto output = platform::makePipe();
+    auto process = platform::ServerProcess::launch(VELMOR_TEST_SERVER, "", input.read, output.write, output.write);
+    output.write.reset();
+    std::array<char, 8192> buffer;
+    std::size_t received = platform::readPipe(output.read, buffer);
+    const auto start = Clock::now();
+    while (received < bytes) {
+        const std::size_t count = platform::readPipe(output.read, buffer);
+        if (count == 0)
+            throw std::runtime_error("the test server's output ended early");
+        received += count;
+    }
+    const double rate = received / MB / seconds(Clock::now() - start);
+    process.killAndReap();
+    return rate;
+}
+
+} // namespace bench

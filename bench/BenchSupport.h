@@ -1,0 +1,21 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+inline constexpr double MB = 1e6;
+
+double seconds(Clock::duration span);
+
+// What the test server does when it is next started (it inherits the environment).
+void useTestServerScript(const std::string& script);
+
+// The raw pipe rate: a reader doing nothing but 8192-byte reads of `bytes` of the test server's
+// lines, timed from the first byte.
+double rawPipeMBps(std::size_t bytes);
+
+} // namespace bench
