@@ -56,16 +56,16 @@ void TMainForm::ConnectHandlers()
         {AboutItem, &TMainForm::AboutItemClick},
     };
     for (auto [item, handler] : items)
-        connect(item, &QAction::triggered, this, [this, handler = handler] { RunCommand(handler); });
-    connect(SendButton, &QPushButton::clicked, this, [this] { RunCommand(&TMainForm::SendButtonClick); });
+        connect(item, &QAction::triggered, this, [this, handler = handler] { Guarded([&] { (this->*handler)(); }); });
+    connect(SendButton, &QPushButton::clicked, this, [this] { Guarded([this] { SendButtonClick(); }); });
     SendEdit->installEventFilter(this);
     SendButton->installEventFilter(this);
 }
 
-void TMainForm::RunCommand(void (TMainForm::*command)())
+void TMainForm::Guarded(const std::function<void()>& action)
 {
     try {
-        (this->*command)();
+        action();
     } catch (const std::exception& error) {
         Dialogs.ShowError(this, QString::fromLocal8Bit(error.what()));
     }
@@ -122,13 +122,11 @@ void TMainForm::ClearItemClick()
 void TMainForm::closeEvent(QCloseEvent* event)
 {
     bool canClose = false;
-    try {
+    Guarded([&] {
         canClose = FormCloseQuery();
         if (canClose)
             FormClose();
-    } catch (const std::exception& error) {
-        Dialogs.ShowError(this, QString::fromLocal8Bit(error.what()));
-    }
+    });
     event->setAccepted(canClose);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <QStringDecoder>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -82,7 +83,7 @@ private:
     void CreateComponents();
     void ConnectHandlers();
     // Runs a command; what it throws goes to the error box and the program carries on.
-    void RunCommand(void (TMainForm::*command)());
+    void Guarded(const std::function<void()>& action);
 
     // Console view.
     void ServerOutput(const std::string& Text);

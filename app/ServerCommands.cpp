@@ -114,11 +114,7 @@ void TMainForm::FormClose()
 
 void TMainForm::FormDestroy()
 {
-    try {
-        IniFile->UpdateFile();
-    } catch (const std::exception& error) {
-        Dialogs.ShowError(this, QString::fromLocal8Bit(error.what()));
-    }
+    Guarded([this] { IniFile->UpdateFile(); });
 }
 
 } // namespace app
