@@ -89,15 +89,14 @@ void waitForExit(pid_t pid)
     }
 }
 
-std::string launchErrorText(const std::string& exePath, const std::string& workDir, const ChildFailure& failure)
-{
-    std::string text = "Cannot start \"" + exePath + "\"";
-    if (failure.stage == StageWorkDir)
-        text += " in \"" + workDir + "\"";
-    return text + ": " + systemErrorText(failure.error);
-}
 
 } // namespace
+
+LaunchError::LaunchError(const std::string& exePath, int error, const std::string& where)
+    : std::runtime_error("Cannot start \"" + exePath + "\"" + (where.empty() ? "" : " in \"" + where + "\"") + ": "
+        + systemErrorText(error))
+{
+}
 
 ServerProcess ServerProcess::launch(const std::string& exePath, const std::string& workDir,
     const PipeEnd& standardInput, const PipeEnd& standardOutput, const PipeEnd& standardError)
@@ -120,13 +119,13 @@ ServerProcess ServerProcess::launch(const std::string& exePath, const std::strin
     try {
         report = makePipe();
     } catch (const std::system_error& error) {
-        throw LaunchError("Cannot start \"" + exePath + "\": " + systemErrorText(error.code().value()));
+        throw LaunchError(exePath, error.code().value());
     }
 
     const pid_t program = ::getpid();
     pid_t pid = ::fork();
     if (pid < 0)
-        throw LaunchError("Cannot start \"" + exePath + "\": " + systemErrorText(errno));
+        throw LaunchError(exePath, errno);
     if (pid == 0) {
         report.read.reset();
         becomeServer(execPath.c_str(), argv, workDir.c_str(), streams, report.write.get(), program);
@@ -147,7 +146,7 @@ ServerProcess ServerProcess::launch(const std::string& exePath, const std::strin
     waitForExit(pid);
     if (count != static_cast<ssize_t>(sizeof failure))
         failure = ChildFailure{StageExec, count < 0 ? errno : EIO};
-    throw LaunchError(launchErrorText(exePath, workDir, failure));
+    throw LaunchError(exePath, failure.error, failure.stage == StageWorkDir ? workDir : "");
 }
 
 ServerProcess::ServerProcess(ServerProcess&& other) noexcept : pid_(std::exchange(other.pid_, -1)) {}

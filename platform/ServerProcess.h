@@ -11,7 +11,9 @@ namespace platform {
 // Raised when the server cannot be launched: `Cannot start "<path>": <reason>`.
 class LaunchError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // The error for exePath with the system's text for errno value `error`; `where` names the
+    // working directory when entering it failed.
+    LaunchError(const std::string& exePath, int error, const std::string& where = "");
 };
 
 // The server's process, leading a process group of its own so that it can be killed together with

@@ -39,7 +39,7 @@ void TVelmorController::Start()
         error = platform::makePipe();
         platform::setNonBlocking(input.write);
     } catch (const std::system_error& failure) {
-        throw std::runtime_error("Cannot start \"" + ExePath + "\": " + platform::systemErrorText(failure.code().value()));
+        throw platform::LaunchError(ExePath, failure.code().value());
     }
 
     // The pump runs before the server exists and finds both pipes empty until it writes.
