@@ -1,15 +1,16 @@
 #include "prefs/AtomicFileWriter.h"
 
 #include "platform/UniqueFd.h"
+#include "prefs/TempFiles.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
-#include <memory>
+#include <filesystem>
 #include <optional>
-#include <random>
 #include <stdexcept>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace prefs {
@@ -28,7 +29,12 @@ struct TSystemFailure {
 
 struct TTempFile {
     std::string Path;
-    platform::UniqueFd Fd;
+    platform::UniqueFd Fd;  // locked until the file has taken its place
+};
+
+struct TFolderAndName {
+    std::string Folder;  // with its closing "/", or empty for the current folder
+    std::string Name;
 };
 
 void WriteAll(TFileCalls& calls, int fd, std::string_view bytes)
@@ -72,43 +78,76 @@ void CloseChecked(platform::UniqueFd& fd)
         Fail(errno);
 }
 
-std::string ResolveSymbolicLink(const std::string& path)
+// The file a write at path reaches. Symbolic links are followed also to a file that does not
+// exist yet, so that every link stays as it is.
+std::string FollowSymbolicLinks(std::string path)
 {
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
-        return path;
-    // A link that leads nowhere is replaced like a missing file.
-    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
-    return resolved ? std::string(resolved.get()) : path;
+    constexpr int kMaxLinks = 40;  // as many as the kernel follows
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0) {
+            if (errno == ENOENT)
+                return path;
+            Fail(errno);
+        }
+        if (!S_ISLNK(status.st_mode))
+            return path;
+        std::error_code error;
+        const std::filesystem::path link = std::filesystem::read_symlink(path, error);
+        if (error)
+            Fail(error.value());
+        path = (std::filesystem::path(path).parent_path() / link).string();
+    }
+    Fail(ELOOP);
 }
 
-std::string RandomSuffix()
+// The rename needs only the folder's permission, so it would replace a file that this process
+// may not write: such a file is left as the operator made it. Root may write any file, as with
+// every other program root runs.
+void RequireWritePermission(const std::string& target)
 {
-    static constexpr std::string_view kLetters =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static std::mt19937_64 generator{std::random_device{}()};
-    std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
-    std::string suffix(8, ' ');
-    for (char& c : suffix)
-        c = kLetters[pick(generator)];
-    return suffix;
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT)
+        Fail(errno);
+}
+
+TFolderAndName SplitPath(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {{}, path};
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+// Locks the new file so that the leftover sweep of another copy passes it by. False when such a
+// sweep took the file away between its creation and the lock.
+bool LockAgainstSweeps(int fd)
+{
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+            return false;
+        return true;  // no locks on this file system, so no sweep can take the file either
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0)
+        Fail(errno);
+    return status.st_nlink > 0;
 }
 
 // Creates a new hidden file beside target; returns nothing and sets error when it cannot.
-std::optional<TTempFile> CreateTempBeside(const std::string& target, TFileCalls& calls, int& error)
+std::optional<TTempFile> CreateTempBeside(const TFolderAndName& target, TFileCalls& calls, int& error)
 {
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string path = folder + "." + name + "." + RandomSuffix();
+        std::string path = target.Folder + TempFileName(target.Name);
         platform::UniqueFd fd(calls.Open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (fd)
-            return TTempFile{std::move(path), std::move(fd)};
-        if (errno != EEXIST) {
-            error = errno;
-            return std::nullopt;
+        if (!fd) {
+            if (errno != EEXIST) {
+                error = errno;
+                return std::nullopt;
+            }
+            continue;
         }
+        if (LockAgainstSweeps(fd.get()))
+            return TTempFile{std::move(path), std::move(fd)};
     }
     error = EEXIST;
     return std::nullopt;
@@ -134,9 +173,11 @@ void WriteThroughTemp(TTempFile& temp, const std::string& target, std::string_vi
     KeepModeOf(target, temp.Fd.get());
     if (calls.FSync(temp.Fd.get()) != 0)
         Fail(errno);
-    CloseChecked(temp.Fd);
+    // The descriptor stays open, and its lock held, until the rename: once fsync has put the
+    // bytes on disk, closing it has nothing left to report.
     if (calls.Rename(temp.Path.c_str(), target.c_str()) != 0)
         Fail(errno);
+    temp.Fd.reset();
 }
 
 void ReplaceContent(TFileCalls& calls, int fd, std::string_view bytes)
@@ -186,10 +227,12 @@ std::string CannotCreateFileText(const std::string& path, std::string_view reaso
 
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes, TFileCalls& calls)
 {
-    const std::string target = ResolveSymbolicLink(path);
     try {
+        const std::string target = FollowSymbolicLinks(path);
+        RequireWritePermission(target);
+        const TFolderAndName beside = SplitPath(target);
         int createError = 0;
-        std::optional<TTempFile> temp = CreateTempBeside(target, calls, createError);
+        std::optional<TTempFile> temp = CreateTempBeside(beside, calls, createError);
         if (!temp) {
             const bool folderRefusesNewFiles = createError == EACCES || createError == EPERM;
             if (folderRefusesNewFiles && RewriteInPlace(path, target, bytes, calls))
@@ -205,6 +248,7 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes, TFil
             }
             throw;
         }
+        RemoveLeftoverTempFiles(beside.Folder, beside.Name);
     } catch (const TSystemFailure& failure) {
         throw std::runtime_error(CannotCreateFileText(path, SystemErrorText(failure.Error)));
     }

@@ -63,6 +63,11 @@ TIniContent ParseIniText(std::string_view text)
     return content;
 }
 
+bool StartsWithUtf16ByteOrderMark(std::string_view text) noexcept
+{
+    return text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF");
+}
+
 std::string FormatIniText(const TIniContent& content)
 {
     std::string text;

@@ -23,6 +23,9 @@ using TIniContent = std::vector<TIniSection>;
 // "=" of an entry vanish. A leading UTF-8 byte-order mark is skipped.
 TIniContent ParseIniText(std::string_view text);
 
+// The settings file is 8-bit text; one that begins with a UTF-16 byte-order mark is not.
+bool StartsWithUtf16ByteOrderMark(std::string_view text) noexcept;
+
 // Each section as its header, its lines and one empty line, every line ending in CR LF.
 std::string FormatIniText(const TIniContent& content);
 

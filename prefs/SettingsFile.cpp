@@ -46,6 +46,8 @@ TSettingsFile::TSettingsFile(std::string fileName, TFileCalls& calls)
     , calls_(calls)
 {
     TFileReadResult file = ReadWholeFile(fileName_, calls_);
+    if (file.Outcome == TFileReadResult::TOutcome::Read && StartsWithUtf16ByteOrderMark(file.Bytes))
+        file = {TFileReadResult::TOutcome::Unreadable, {}, "UTF-16 text is not supported"};
     switch (file.Outcome) {
     case TFileReadResult::TOutcome::Missing:
         break;

@@ -105,13 +105,22 @@ TChildResult RunInChild(const std::function<std::string()>& body)
     return result;
 }
 
+namespace {
+constexpr uid_t kNobody = 65534;
+} // namespace
+
 void DropRootPrivileges()
 {
     if (::geteuid() != 0)
         return;
-    constexpr uid_t kNobody = 65534;
     if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
         throw std::runtime_error("cannot give up root: " + SystemErrorText(errno));
+}
+
+void GiveToUnprivilegedUser(const std::filesystem::path& path)
+{
+    if (::geteuid() == 0 && ::lchown(path.c_str(), kNobody, kNobody) != 0)
+        throw std::runtime_error("lchown " + path.string() + ": " + SystemErrorText(errno));
 }
 
 void TFaultyCalls::FailFrom(TCall call, int error, int nth, int times)

@@ -42,6 +42,10 @@ TChildResult RunInChild(const std::function<std::string()>& body);
 // Gives up root in a child so that permission bits apply; does nothing for other users.
 void DropRootPrivileges();
 
+// Hands path to the user DropRootPrivileges becomes, so that it is that user's own; does nothing
+// for other users.
+void GiveToUnprivilegedUser(const std::filesystem::path& path);
+
 // File calls that fail on request, to reach the error paths of reading and writing.
 class TFaultyCalls : public TFileCalls {
 public:

@@ -144,6 +144,26 @@ TEST_F(SettingsFileTest, WriteFollowsSymbolicLinkAndKeepsPermissions)
     EXPECT_EQ(folder_.Entries(), (std::vector<std::string>{"VelmorWrapper.ini", "real.ini"}));
 }
 
+TEST_F(SettingsFileTest, WriteThroughLinksMadeBeforeTheirTargetKeepsEveryLink)
+{
+    // A relative link to an absolute one, whose file in another folder does not exist yet.
+    const std::filesystem::path other = folder_.Path() / "conf";
+    std::filesystem::create_directory(other);
+    std::filesystem::create_symlink("middle.ini", Path());
+    std::filesystem::create_symlink(other / "real.ini", folder_.File("middle.ini"));
+
+    TSettingsFile settings(Path());
+    EXPECT_FALSE(settings.OpenError());
+    settings.WriteString("S", "k", "1");
+    settings.UpdateFile();
+
+    EXPECT_EQ(std::filesystem::read_symlink(Path()), "middle.ini");
+    EXPECT_EQ(std::filesystem::read_symlink(folder_.File("middle.ini")), other / "real.ini");
+    EXPECT_EQ(ReadBytes(other / "real.ini"), "[S]\r\nk=1\r\n\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(other), {}), 1);
+    EXPECT_EQ(folder_.Entries(), (std::vector<std::string>{"VelmorWrapper.ini", "conf", "middle.ini"}));
+}
+
 TEST(SettingsPathTest, IsBesideTheExecutableWhateverTheCurrentFolder)
 {
     const std::filesystem::path previous = std::filesystem::current_path();

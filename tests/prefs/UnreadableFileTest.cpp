@@ -13,6 +13,7 @@ namespace prefs::test {
 namespace {
 
 using TCall = TFaultyCalls::TCall;
+using namespace std::string_literals;
 
 struct TUnreadableCase {
     const char* Name;
@@ -82,6 +83,16 @@ INSTANTIATE_TEST_SUITE_P(Kinds, UnreadableFileTest,
             [](const std::string& path, TFaultyCalls&) {
                 std::filesystem::create_symlink("VelmorWrapper.ini", path);
                 return std::string("Too many levels of symbolic links");
+            }},
+        TUnreadableCase{"Utf16LittleEndian",
+            [](const std::string& path, TFaultyCalls&) {
+                WriteBytes(path, "\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0\x31\0\r\0\n\0"s);
+                return std::string("UTF-16 text is not supported");
+            }},
+        TUnreadableCase{"Utf16BigEndian",
+            [](const std::string& path, TFaultyCalls&) {
+                WriteBytes(path, "\xFE\xFF\0[\0S\0]\0\r\0\n\0k\0=\0\x31\0\r\0\n"s);
+                return std::string("UTF-16 text is not supported");
             }},
         TUnreadableCase{"Fifo",
             [](const std::string& path, TFaultyCalls&) {
