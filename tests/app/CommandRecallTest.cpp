@@ -11,7 +11,7 @@ using namespace mainformtest;
 
 namespace {
 
-// Types at the caret (the test's keyboard has no accented keys) and presses Enter.
+// Puts the line in at the caret, as typing would (QTest types only ASCII), and presses Enter.
 void typeLine(TMainForm& window, const QString& line)
 {
     window.SendEdit->insert(line);
