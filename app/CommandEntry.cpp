@@ -1,4 +1,5 @@
-// The entry strip: a typed line goes to the server with the console's line end and is echoed.
+// The entry strip: a typed line goes to the server with the console's line end and is echoed;
+// Up and Down bring back the lines sent before.
 #include "app/MainForm.h"
 #include "platform/ConsoleText.h"
 #include "server/VelmorController.h"
@@ -17,6 +18,7 @@ void TMainForm::SendButtonClick()
         // the operator keeps what was typed.
         Controller->Send(line.toLocal8Bit().toStdString());
         AppendText(line);
+        CommandHistory.Remember(SendEdit->text().toStdString());
     }
     SendEdit->clear();
     SendEdit->setFocus();
@@ -27,12 +29,27 @@ bool TMainForm::IsEnterKey(const QKeyEvent* Key)
     return Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter;
 }
 
+// Only plain Up and Down (the keypad's too): with Shift, Ctrl or Alt they stay the entry's own.
+bool TMainForm::RecallLine(const QKeyEvent* Key)
+{
+    if ((Key->key() != Qt::Key_Up && Key->key() != Qt::Key_Down)
+        || (Key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    const std::optional<std::string> recalled = Key->key() == Qt::Key_Up
+        ? CommandHistory.Older(SendEdit->text().toStdString())
+        : CommandHistory.Newer();
+    if (recalled)
+        SendEdit->setText(QString::fromStdString(*recalled));  // the caret goes to the end
+    return true;
+}
+
 bool TMainForm::SendEditKeyPress(QKeyEvent* Key)
 {
-    if (!IsEnterKey(Key))
-        return false;
-    SendButton->click();
-    return true;
+    if (IsEnterKey(Key)) {
+        SendButton->click();
+        return true;
+    }
+    return RecallLine(Key);
 }
 
 } // namespace app

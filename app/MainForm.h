@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Dialogs.h"
+#include "window/CommandHistory.h"
 
 #include <QMainWindow>
 #include <QStringDecoder>
@@ -104,6 +105,8 @@ private:
     void SendButtonClick();
     bool SendEditKeyPress(QKeyEvent* Key);
     static bool IsEnterKey(const QKeyEvent* Key);
+    // Up or Down: shows a line sent before; false for any other key.
+    bool RecallLine(const QKeyEvent* Key);
     // Console font.
     void ApplyStoredConsoleFont();
     void StoreConsoleFont();
@@ -116,6 +119,8 @@ private:
 
     TDialogs& Dialogs;
     std::shared_ptr<QtMainThreadInvoker> MainThread;
+    // The lines sent in this run, for Up and Down in SendEdit.
+    window::TCommandHistory CommandHistory;
     // One decoder per stream, so that a character split over two chunks shows whole.
     QStringDecoder OutputDecoder;
     QStringDecoder ErrorDecoder;
