@@ -1,5 +1,7 @@
 #include "ServerTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <dirent.h>
 #include <fstream>
@@ -64,6 +66,17 @@ std::string ServerRun::errors() const
         if (chunk.error)
             text += chunk.text;
     return text;
+}
+
+pid_t startAndFindServer(ServerRun& run)
+{
+    const auto before = childProcesses();
+    run.start();
+    for (pid_t pid : childProcesses())
+        if (!before.contains(pid) && ::getpgid(pid) == pid)
+            return pid;
+    ADD_FAILURE() << "no server process";
+    return -1;
 }
 
 std::set<int> openDescriptors()

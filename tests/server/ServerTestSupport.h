@@ -39,6 +39,9 @@ public:
     std::vector<Chunk> chunks;
 };
 
+// Starts the run and returns the server's pid: the new child that leads a process group.
+pid_t startAndFindServer(ServerRun& run);
+
 std::set<int> openDescriptors();
 std::set<pid_t> childProcesses();
 // True while the process exists and is not a zombie.
