@@ -149,18 +149,46 @@ TEST(Controller, StopKillsTheWholeGroupAndLeavesNoZombie)
     EXPECT_TRUE(eventually([&] { return processGone(server); })) << "the server was not reaped";
     // The grandchild is not ours to reap; it must be dead, not left running.
     EXPECT_TRUE(eventually([&] { return !processAlive(grandchild); }));
+    EXPECT_TRUE(eventually([] { return childProcesses().empty(); })) << "a process of ours is left";
 }
 
-TEST(Controller, ServerDiesWithAProgramThatVanishesWithoutStoppingIt)
+struct VanishCase {
+    const char* name;
+    bool throughLauncher;
+};
+
+void PrintTo(const VanishCase& c, std::ostream* out)
 {
-    ::setenv("VELMOR_TEST_SCRIPT", "", 1);
-    FILE* launcher = ::popen(VELMOR_LAUNCH_AND_VANISH " " VELMOR_TEST_SERVER, "r");
-    ASSERT_NE(launcher, nullptr);
-    pid_t server = -1;
-    ASSERT_EQ(std::fscanf(launcher, "%d", &server), 1);
-    ::pclose(launcher);
-    EXPECT_TRUE(eventually([&] { return !processAlive(server); }));
+    *out << c.name;
 }
+
+class ControllerVanishingProgram : public testing::TestWithParam<VanishCase> {};
+
+// The server starts a child; through a launcher script, the server itself is a child of the
+// shell that was launched. Every process of the group must go with the program.
+TEST_P(ControllerVanishingProgram, TakesTheServersWholeGroupWithIt)
+{
+    std::string server = VELMOR_TEST_SERVER;
+    if (GetParam().throughLauncher) {
+        fs::path script = freshFolder("launcher") / "launch velmor";
+        // Not the last command, so that the shell cannot replace itself with the server.
+        std::ofstream(script) << "#!/bin/sh\n'" VELMOR_TEST_SERVER "'\necho ended\n";
+        fs::permissions(script, fs::perms::owner_all);
+        server = script.string();
+    }
+    ::setenv("VELMOR_TEST_SCRIPT", "child", 1);
+    FILE* launcher = ::popen((VELMOR_LAUNCH_AND_VANISH " '" + server + "'").c_str(), "r");
+    ASSERT_NE(launcher, nullptr);
+    pid_t group = -1, grandchild = -1;
+    ASSERT_EQ(std::fscanf(launcher, "%d %d", &group, &grandchild), 2);
+    ::pclose(launcher);
+    EXPECT_TRUE(eventually([&] { return groupMembers(group).empty(); })) << groupMembers(group).size() << " left";
+    EXPECT_FALSE(processAlive(grandchild));
+}
+
+INSTANTIATE_TEST_SUITE_P(Launches, ControllerVanishingProgram,
+    testing::Values(VanishCase{"Direct", false}, VanishCase{"ThroughLauncherScript", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The server reads nothing for longer than the stall time, then everything.
 TEST(Controller, LinesWaitingForASlowServerArriveWholeInOrderWithOneNotice)

@@ -124,6 +124,19 @@ bool processAlive(pid_t pid)
     return state != '\0' && state != 'Z' && state != 'X';
 }
 
+std::vector<pid_t> groupMembers(pid_t group)
+{
+    std::vector<pid_t> members;
+    DIR* dir = ::opendir("/proc");
+    while (dirent* entry = ::readdir(dir)) {
+        const pid_t pid = std::atoi(entry->d_name);
+        if (pid > 0 && ::getpgid(pid) == group && processAlive(pid))
+            members.push_back(pid);
+    }
+    ::closedir(dir);
+    return members;
+}
+
 bool processGone(pid_t pid)
 {
     return processState(pid) == '\0';

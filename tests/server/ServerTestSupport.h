@@ -46,6 +46,8 @@ std::set<int> openDescriptors();
 std::set<pid_t> childProcesses();
 // True while the process exists and is not a zombie.
 bool processAlive(pid_t pid);
+// The living processes (zombies left out) of a process group.
+std::vector<pid_t> groupMembers(pid_t group);
 // True once no process with that id exists any more, zombie or not.
 bool processGone(pid_t pid);
 // Polls `done` every few milliseconds for at most `limit`.
