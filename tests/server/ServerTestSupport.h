@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProcessProbe.h"
 #include "platform/ServedMainThread.h"
 #include "server/VelmorController.h"
 
@@ -41,16 +42,5 @@ public:
 
 // Starts the run and returns the server's pid: the new child that leads a process group.
 pid_t startAndFindServer(ServerRun& run);
-
-std::set<int> openDescriptors();
-std::set<pid_t> childProcesses();
-// True while the process exists and is not a zombie.
-bool processAlive(pid_t pid);
-// The living processes (zombies left out) of a process group.
-std::vector<pid_t> groupMembers(pid_t group);
-// True once no process with that id exists any more, zombie or not.
-bool processGone(pid_t pid);
-// Polls `done` every few milliseconds for at most `limit`.
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s);
 
 } // namespace servertest
