@@ -2,7 +2,6 @@
 
 #include "platform/UniqueFd.h"
 
-#include <chrono>
 #include <cstddef>
 #include <span>
 #include <string_view>

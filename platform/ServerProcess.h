@@ -45,7 +45,7 @@ private:
 
     pid_t pid_ = -1;
     pid_t keeper_ = -1;
-    // Closing it without a word first tells the keeper that the program is gone.
+    // A word on this line lets the keeper go; closed without one, it tells the keeper the program is gone.
     PipeEnd keeperLine_;
 };
 
