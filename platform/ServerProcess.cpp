@@ -92,6 +92,8 @@ enum Stage { StageDescriptors = 1, StageWorkDir = 2, StageExec = 3 };
     if (line < 0 || ::dup2(line, 3) < 0)
         ::_exit(1);
     ::syscall(SYS_close_range, 4u, ~0u, 0u);
+    // Named for what it is in a process list, not as a second copy of the program.
+    ::prctl(PR_SET_NAME, "velmor-keeper");
     // Ctrl+C or a hang-up reaches the program's whole group; the keeper waits for the program.
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
