@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Launches, ControllerVanishingProgram,
 TEST(Controller, LinesWaitingForASlowServerArriveWholeInOrderWithOneNotice)
 {
     fs::path received = freshFolder("slow reader") / "received";
-    ServerRun run("sleep:2500;copyin:" + received.string());
+    ServerRun run("sleep:4000;copyin:" + received.string());
     std::vector<std::size_t> notices;
     run.controller->OnInputStalled = [&](server::TVelmorController&, std::size_t waiting) {
         notices.push_back(waiting);
