@@ -14,8 +14,8 @@ void TMainForm::SendButtonClick()
 {
     if (Controller) {
         const QString line = SendEdit->text() + QString::fromLatin1(platform::ConsoleLineEnd);
-        // When the server does not take the line, this throws before the entry is cleared, so
-        // the operator keeps what was typed.
+        // The line waits in the controller's queue until the server takes it. A line the queue
+        // refuses throws before the echo and the clearing, so the operator keeps what was typed.
         Controller->Send(line.toLocal8Bit().toStdString());
         AppendText(line);
         CommandHistory.Remember(SendEdit->text().toStdString());

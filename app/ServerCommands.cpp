@@ -53,6 +53,11 @@ void TMainForm::StartItemClick()
     // Connected before the start, so that no output of the new run arrives unconnected.
     Controller->OnOutput = [this](server::TVelmorController&, const std::string& text) { ServerOutput(text); };
     Controller->OnError = [this](server::TVelmorController&, const std::string& text) { ServerError(text); };
+    // The box opens from the event loop, not inside the hand-over, so output keeps arriving under it.
+    Controller->OnInputStalled = [this](server::TVelmorController&, std::size_t waiting) {
+        const QString message = QStringLiteral("The server is not reading its input: %1 bytes are waiting.").arg(waiting);
+        QMetaObject::invokeMethod(this, [this, message] { Dialogs.ShowError(this, message); }, Qt::QueuedConnection);
+    };
     OutputDecoder.resetState();
     ErrorDecoder.resetState();
     StartServer();

@@ -7,8 +7,43 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstdio>
 
 namespace app {
+namespace {
+
+// Once a termination signal has come, nobody may be there to answer: questions are answered No
+// and dialogs cancelled without being shown, and errors go to standard error instead of a box.
+class TEndingDialogs : public TDialogs {
+public:
+    explicit TEndingDialogs(TDialogs& shown) : Shown(shown) {}
+
+    bool Ending = false;
+
+    bool Confirm(QWidget* parent, const QString& question) override
+    {
+        return !Ending && Shown.Confirm(parent, question);
+    }
+    std::optional<QString> LocateFile(QFileDialog& dialog) override
+    {
+        return Ending ? std::nullopt : Shown.LocateFile(dialog);
+    }
+    std::optional<QFont> ChooseFont(QWidget* parent, const QFont& current) override
+    {
+        return Ending ? std::nullopt : Shown.ChooseFont(parent, current);
+    }
+    void ShowError(QWidget* parent, const QString& message) override
+    {
+        if (!Ending)
+            return Shown.ShowError(parent, message);
+        std::fprintf(stderr, "VelmorWrapper: %s\n", ErrorBoxText(message).toLocal8Bit().constData());
+    }
+
+private:
+    TDialogs& Shown;
+};
+
+} // namespace
 
 TVelmorApplication::TVelmorApplication(int& argc, char** argv, TDialogs& dialogs)
     : QApplication(argc, argv)
@@ -32,13 +67,23 @@ int runVelmorWrapper(int argc, char* argv[])
 {
     // Writing to a server that has gone must give an error, not end the program.
     std::signal(SIGPIPE, SIG_IGN);
-    TQtDialogs dialogs;
+    TQtDialogs shownDialogs;
+    TEndingDialogs dialogs(shownDialogs);
     TVelmorApplication application(argc, argv, dialogs);
-    // A termination request (logout, kill) ends the program in order: the window goes, which
-    // stops the server and saves the settings.
+    // A termination request (logout, kill) ends the program in order, whatever is on screen:
+    // every event loop ends, a modal box's included, and the window goes, which stops the server
+    // and saves the settings. This also works before the main loop runs (a box shown at start-up)
+    // and after it has ended (a box shown while the window goes).
     QSocketNotifier terminationRequest(platform::watchTerminationSignals(), QSocketNotifier::Read);
-    QObject::connect(&terminationRequest, &QSocketNotifier::activated, &application, &QCoreApplication::quit);
+    QObject::connect(&terminationRequest, &QSocketNotifier::activated, &application, [&dialogs] {
+        if (!platform::takeTerminationRequests())
+            return;
+        dialogs.Ending = true;
+        QCoreApplication::exit(0);
+    });
     TMainForm window(prefs::SettingsFilePath(), dialogs);
+    if (dialogs.Ending)
+        return 0;
     window.show();
     return application.exec();
 }

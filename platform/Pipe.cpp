@@ -16,6 +16,14 @@ Pipe makePipe()
     return Pipe{PipeEnd(fds[0]), PipeEnd(fds[1])};
 }
 
+PipeEnd duplicatePipeEnd(const PipeEnd& end)
+{
+    PipeEnd copy(::fcntl(end.get(), F_DUPFD_CLOEXEC, 0));
+    if (!copy)
+        throw std::system_error(errno, std::generic_category(), "Cannot duplicate a pipe end");
+    return copy;
+}
+
 PeekResult peekPipe(const PipeEnd& end) noexcept
 {
     pollfd entry{end.get(), POLLIN, 0};
@@ -48,30 +56,17 @@ void setNonBlocking(const PipeEnd& end)
         throw std::system_error(errno, std::generic_category(), "Cannot set a pipe to non-blocking");
 }
 
-std::size_t writePipeWithin(const PipeEnd& end, std::string_view data, std::chrono::milliseconds limit)
+std::size_t writePipeSome(const PipeEnd& end, std::string_view data)
 {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + limit;
-    std::size_t written = 0;
-    while (written < data.size()) {
-        ssize_t count = ::write(end.get(), data.data() + written, data.size() - written);
-        if (count > 0) {
-            written += static_cast<std::size_t>(count);
-            continue;
-        }
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0 && errno != EAGAIN)
+    for (;;) {
+        const ssize_t count = ::write(end.get(), data.data(), data.size());
+        if (count >= 0)
+            return static_cast<std::size_t>(count);
+        if (errno == EAGAIN)
+            return 0;
+        if (errno != EINTR)
             throw std::system_error(errno, std::generic_category(), "Cannot write to the server");
-
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0)
-            break;
-        pollfd entry{end.get(), POLLOUT, 0};
-        if (::poll(&entry, 1, static_cast<int>(left.count()) + 1) < 0 && errno != EINTR)
-            throw std::system_error(errno, std::generic_category(), "Cannot wait for the server's input");
     }
-    return written;
 }
 
 } // namespace platform

@@ -2,7 +2,6 @@
 
 #include "platform/UniqueFd.h"
 
-#include <chrono>
 #include <cstddef>
 #include <span>
 #include <string_view>
@@ -26,6 +25,9 @@ enum class PeekResult {
     Failed  // no writer left and nothing to read, or not a valid pipe end
 };
 
+// A second descriptor for the same end; closes on exec. Throws std::system_error.
+PipeEnd duplicatePipeEnd(const PipeEnd& end);
+
 // Looks whether data is waiting without removing any and without waiting.
 PeekResult peekPipe(const PipeEnd& end) noexcept;
 
@@ -35,9 +37,8 @@ std::size_t readPipe(const PipeEnd& end, std::span<char> buffer) noexcept;
 // Makes writes to this end return at once instead of waiting for room. Throws std::system_error.
 void setNonBlocking(const PipeEnd& end);
 
-// Writes all of data to a non-blocking end, waiting for room at most `limit` in all.
-// Returns how many bytes the pipe took: less than data.size() when the limit ran out.
-// Throws std::system_error when the write fails for another reason.
-std::size_t writePipeWithin(const PipeEnd& end, std::string_view data, std::chrono::milliseconds limit);
+// Writes as much of data as a non-blocking end takes now, retried when interrupted. Returns how
+// many bytes the pipe took, 0 when it is full. Throws std::system_error when the write fails.
+std::size_t writePipeSome(const PipeEnd& end, std::string_view data);
 
 } // namespace platform

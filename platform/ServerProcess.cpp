@@ -79,6 +79,36 @@ enum Stage { StageDescriptors = 1, StageWorkDir = 2, StageExec = 3 };
     failInChild(reportFd, StageExec);
 }
 
+// Runs in the forked keeper (async-signal-safe calls only). It holds nothing of the program's but
+// the read end of its line and outlives the program: when the line closes without a word, the
+// program has vanished without stopping the server (killed, crashed), and the keeper kills the
+// server's whole group. The word the program writes on a normal stop lets it go quietly.
+[[noreturn]] void keepGroup(int lineFd, pid_t group)
+{
+    int line = ::fcntl(lineFd, F_DUPFD, 3);
+    const int devNull = ::open("/dev/null", O_RDWR);
+    for (int fd = 0; fd < 3 && devNull >= 0; ++fd)
+        ::dup2(devNull, fd);
+    if (line < 0 || ::dup2(line, 3) < 0)
+        ::_exit(1);
+    ::syscall(SYS_close_range, 4u, ~0u, 0u);
+    // Named for what it is in a process list, not as a second copy of the program.
+    ::prctl(PR_SET_NAME, "velmor-keeper");
+    // Ctrl+C or a hang-up reaches the program's whole group; the keeper waits for the program.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        ::sigaction(signal, &ignore, nullptr);
+    char word;
+    ssize_t count;
+    do {
+        count = ::read(3, &word, 1);
+    } while (count < 0 && errno == EINTR);
+    if (count == 0)
+        ::kill(-group, SIGKILL);
+    ::_exit(0);
+}
+
 void waitForExit(pid_t pid)
 {
     while (::waitpid(pid, nullptr, 0) < 0) {
@@ -140,8 +170,11 @@ ServerProcess ServerProcess::launch(const std::string& exePath, const std::strin
         count = ::read(report.read.get(), &failure, sizeof failure);
     } while (count < 0 && errno == EINTR);
 
-    if (count == 0)
-        return ServerProcess(pid);
+    if (count == 0) {
+        ServerProcess process(pid);
+        process.startKeeper(exePath);
+        return process;
+    }
 
     waitForExit(pid);
     if (count != static_cast<ssize_t>(sizeof failure))
@@ -149,7 +182,29 @@ ServerProcess ServerProcess::launch(const std::string& exePath, const std::strin
     throw LaunchError(exePath, failure.error, failure.stage == StageWorkDir ? workDir : "");
 }
 
-ServerProcess::ServerProcess(ServerProcess&& other) noexcept : pid_(std::exchange(other.pid_, -1)) {}
+void ServerProcess::startKeeper(const std::string& exePath)
+{
+    Pipe line;
+    try {
+        line = makePipe();
+    } catch (const std::system_error& error) {
+        throw LaunchError(exePath, error.code().value());
+    }
+    const pid_t keeper = ::fork();
+    if (keeper < 0)
+        throw LaunchError(exePath, errno);
+    if (keeper == 0)
+        keepGroup(line.read.get(), pid_);
+    keeper_ = keeper;
+    keeperLine_ = std::move(line.write);
+}
+
+ServerProcess::ServerProcess(ServerProcess&& other) noexcept
+    : pid_(std::exchange(other.pid_, -1))
+    , keeper_(std::exchange(other.keeper_, -1))
+    , keeperLine_(std::move(other.keeperLine_))
+{
+}
 
 ServerProcess::~ServerProcess()
 {
@@ -165,11 +220,21 @@ void ServerProcess::killAndReap()
     // A server that moved itself into another group is still killed itself.
     if (::kill(-pid, SIGKILL) != 0 && (errno != ESRCH || ::kill(pid, SIGKILL) != 0))
         reportSystemError("Cannot kill the server", errno);
-    try {
-        std::thread(waitForExit, pid).detach();
-    } catch (const std::system_error&) {
-        // No thread to spare: the server was just killed, so waiting here is short.
+    // The group is dead already: the keeper may go without killing it again.
+    const pid_t keeper = std::exchange(keeper_, -1);
+    if (keeperLine_ && ::write(keeperLine_.get(), "", 1) != 1)
+        reportSystemError("Cannot release the server's keeper", errno);
+    keeperLine_.reset();
+    auto reap = [pid, keeper] {
         waitForExit(pid);
+        if (keeper > 0)
+            waitForExit(keeper);
+    };
+    try {
+        std::thread(reap).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: both are ending, so waiting here is short.
+        reap();
     }
 }
 

@@ -17,7 +17,9 @@ public:
 };
 
 // The server's process, leading a process group of its own so that it can be killed together with
-// whatever it started. Move-only; the process is killed and reaped at the latest on destruction.
+// whatever it started. A small keeper process, a child of the program outside that group, kills the
+// group should the program vanish without stopping it; the server sees nothing of it.
+// Move-only; the process is killed and reaped at the latest on destruction.
 class ServerProcess {
 public:
     // Starts exePath with no arguments, the program's environment, the given ends as its standard
@@ -33,13 +35,18 @@ public:
 
     pid_t id() const { return pid_; }
 
-    // Kills the whole group at once, without notice, and reaps the server in the background so
-    // that no zombie is left and the caller never waits. Does nothing the second time.
+    // Kills the whole group at once, without notice, ends the keeper and reaps both in the
+    // background so that no zombie is left and the caller never waits. Does nothing the second time.
     void killAndReap();
 
 private:
     explicit ServerProcess(pid_t pid) : pid_(pid) {}
+    void startKeeper(const std::string& exePath);
+
     pid_t pid_ = -1;
+    pid_t keeper_ = -1;
+    // A word on this line lets the keeper go; closed without one, it tells the keeper the program is gone.
+    PipeEnd keeperLine_;
 };
 
 } // namespace platform

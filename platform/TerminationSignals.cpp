@@ -1,6 +1,7 @@
 #include "platform/TerminationSignals.h"
 
 #include "platform/Pipe.h"
+#include "platform/SystemError.h"
 
 #include <cerrno>
 #include <csignal>
@@ -11,6 +12,7 @@ namespace platform {
 namespace {
 
 int signalWriteEnd = -1;
+int signalReadEnd = -1;
 
 void onTerminationSignal(int)
 {
@@ -29,9 +31,11 @@ int watchTerminationSignals()
     static Pipe pipe = [] {
         Pipe made = makePipe();
         setNonBlocking(made.write);
+        setNonBlocking(made.read);
         return made;
     }();
     signalWriteEnd = pipe.write.get();
+    signalReadEnd = pipe.read.get();
 
     struct sigaction action {};
     action.sa_handler = onTerminationSignal;
@@ -42,6 +46,23 @@ int watchTerminationSignals()
             throw std::system_error(errno, std::generic_category(), "Cannot watch for termination signals");
     }
     return pipe.read.get();
+}
+
+bool takeTerminationRequests()
+{
+    bool taken = false;
+    char bytes[16];
+    for (;;) {
+        const ssize_t count = ::read(signalReadEnd, bytes, sizeof bytes);
+        if (count > 0) {
+            taken = true;
+        } else if (count == 0 || errno == EAGAIN) {
+            return taken;
+        } else if (errno != EINTR) {
+            reportSystemError("Cannot read a termination request", errno);
+            return taken;
+        }
+    }
 }
 
 } // namespace platform

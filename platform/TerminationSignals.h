@@ -8,4 +8,8 @@ namespace platform {
 // Throws std::system_error.
 int watchTerminationSignals();
 
+// Reads every request that has come so far, so that the descriptor is quiet again until the next
+// signal. Returns whether there was one.
+bool takeTerminationRequests();
+
 } // namespace platform

@@ -3,7 +3,9 @@
 #include "platform/SystemError.h"
 
 #include <array>
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -17,9 +19,9 @@ namespace platform {
 
 TThread::TThread(std::shared_ptr<MainThreadInvoker> mainThread)
     : mainThread_(std::move(mainThread))
-    , terminateSignal_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    , wakeSignal_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
-    if (!terminateSignal_)
+    if (!wakeSignal_)
         throw std::system_error(errno, std::generic_category(), "Cannot create a worker thread");
 }
 
@@ -50,8 +52,13 @@ void TThread::Run() noexcept
 void TThread::Terminate()
 {
     terminated_.store(true, std::memory_order_release);
+    Wake();
+}
+
+void TThread::Wake()
+{
     const std::uint64_t one = 1;
-    if (::write(terminateSignal_.get(), &one, sizeof one) < 0 && errno != EAGAIN)
+    if (::write(wakeSignal_.get(), &one, sizeof one) < 0 && errno != EAGAIN)
         reportSystemError("Cannot wake a worker thread", errno);
 }
 
@@ -60,15 +67,23 @@ void TThread::Synchronize(const std::function<void()>& function)
     mainThread_->invoke(function);
 }
 
-void TThread::Pause(std::chrono::milliseconds time, std::initializer_list<const PipeEnd*> pipes)
+void TThread::Pause(std::chrono::milliseconds time, std::initializer_list<const PipeEnd*> readable,
+    const PipeEnd* writable)
 {
     std::array<pollfd, MaxPausePipes + 1> watched{};
-    watched[0] = {terminateSignal_.get(), POLLIN, 0};
+    watched[0] = {wakeSignal_.get(), POLLIN, 0};
     nfds_t count = 1;
-    for (const PipeEnd* pipe : pipes)
+    for (const PipeEnd* pipe : readable)
         watched.at(count++) = {pipe->get(), POLLIN, 0};
-    if (::poll(watched.data(), count, static_cast<int>(time.count())) < 0 && errno != EINTR)
+    if (writable)
+        watched.at(count++) = {writable->get(), POLLOUT, 0};
+    const int timeout = static_cast<int>(std::min<std::chrono::milliseconds::rep>(time.count(), INT_MAX));
+    if (::poll(watched.data(), count, timeout) < 0 && errno != EINTR)
         reportSystemError("Cannot pause a worker thread", errno);
+    // Reading resets the signal; the terminated flag keeps a stop request.
+    std::uint64_t wakes;
+    if ((watched[0].revents & POLLIN) && ::read(wakeSignal_.get(), &wakes, sizeof wakes) < 0 && errno != EAGAIN)
+        reportSystemError("Cannot reset a worker thread's wake-up", errno);
 }
 
 } // namespace platform

@@ -25,6 +25,8 @@ public:
     void Resume();
     // Asks Execute() to end: sets the terminated flag and cuts a Pause() short. Never waits.
     void Terminate();
+    // Cuts the current or the next Pause() short, so that Execute() looks at its work again.
+    void Wake();
     bool Terminated() const { return terminated_.load(std::memory_order_acquire); }
 
 protected:
@@ -33,18 +35,20 @@ protected:
     virtual void Execute() = 0;
     // Runs function on the main thread and waits for it; its exception is thrown again here.
     void Synchronize(const std::function<void()>& function);
-    // Waits for the given time, or less when Terminate() is called or one of `pipes` gets data
-    // meanwhile: a pause never holds up output that is already there. At most MaxPausePipes pipes.
+    // Waits for the given time, or less when Terminate() or Wake() is called, one of `readable`
+    // gets data or `writable` gets room meanwhile: a pause never holds up work that can be done.
+    // At most MaxPausePipes pipes in all.
     static constexpr std::size_t MaxPausePipes = 2;
-    void Pause(std::chrono::milliseconds time, std::initializer_list<const PipeEnd*> pipes = {});
+    void Pause(std::chrono::milliseconds time, std::initializer_list<const PipeEnd*> readable = {},
+        const PipeEnd* writable = nullptr);
 
 private:
     void Run() noexcept;
 
     std::shared_ptr<MainThreadInvoker> mainThread_;
     std::atomic<bool> terminated_{false};
-    // Readable once Terminate() has been called; cuts a Pause() short.
-    UniqueFd terminateSignal_;
+    // Readable after Terminate() or Wake() until a Pause() sees it; cuts that pause short.
+    UniqueFd wakeSignal_;
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "server/VelmorController.h"
 
-#include "platform/SystemError.h"
+#include "server/OutgoingQueue.h"
+#include "server/VelmorInputThread.h"
 #include "server/VelmorPipeOutputThread.h"
 
 #include <stdexcept>
@@ -33,32 +34,41 @@ void TVelmorController::Start()
     if (Running)
         return;
     platform::Pipe input, output, error;
+    platform::PipeEnd outputCopy, errorCopy;
     try {
         input = platform::makePipe();
         output = platform::makePipe();
         error = platform::makePipe();
         platform::setNonBlocking(input.write);
+        outputCopy = platform::duplicatePipeEnd(output.read);
+        errorCopy = platform::duplicatePipeEnd(error.read);
     } catch (const std::system_error& failure) {
         throw platform::LaunchError(ExePath, failure.code().value());
     }
 
+    auto queue = std::make_shared<TOutgoingQueue>();
+    auto writer = std::make_shared<TVelmorInputThread>(weak_from_this(), std::move(input.write), queue, MainThread);
     // The pump runs before the server exists and finds both pipes empty until it writes.
     auto pump = std::make_shared<TVelmorPipeOutputThread>(
         shared_from_this(), std::move(output.read), std::move(error.read), MainThread);
-    pump->Resume();
-    OutputThread = pump;
-
     try {
+        pump->Resume();
+        writer->Resume();
         Process.emplace(platform::ServerProcess::launch(ExePath, WorkDir, input.read, output.write, error.write));
     } catch (...) {
-        // Ending the pump closes the read ends; the other ends close as the locals go.
+        // Ending the threads closes their ends; the other ends close as the locals go.
         pump->Terminate();
+        writer->Terminate();
         throw;
     }
-    StdInWrite = std::move(input.write);
+    OutputThread = pump;
+    InputThread = writer;
+    Outgoing = std::move(queue);
     ServerStdIn = std::move(input.read);
     ServerStdOut = std::move(output.write);
     ServerStdErr = std::move(error.write);
+    StdOutRead = std::move(outputCopy);
+    StdErrRead = std::move(errorCopy);
     Running = true;
 }
 
@@ -67,32 +77,29 @@ void TVelmorController::Stop()
     if (Running) {
         Process->killAndReap();
         Process.reset();
-        // The stop request comes before the write ends close: by the time the pump's peeks fail
-        // for want of a writer, it already sees the request and ends instead of spinning.
+        Outgoing->Clear();
+        // The stop requests come before the ends close: by the time the pump's peeks fail for
+        // want of a writer, it already sees its request and ends instead of spinning.
         if (auto pump = OutputThread.lock())
             pump->Terminate();
+        if (auto writer = InputThread.lock())
+            writer->Terminate();
         ServerStdErr.reset();
-        StdInWrite.reset();
         ServerStdIn.reset();
         ServerStdOut.reset();
+        StdOutRead.reset();
+        StdErrRead.reset();
     }
     Running = false;
 }
 
 void TVelmorController::Send(std::string_view Text)
 {
-    if (!Running)
+    if (!Running || Text.empty())
         return;
-    std::size_t written;
-    try {
-        written = platform::writePipeWithin(StdInWrite, Text, SendTimeout);
-    } catch (const std::system_error& failure) {
-        throw std::runtime_error("Cannot send to the server: " + platform::systemErrorText(failure.code().value()));
-    }
-    if (written < Text.size()) {
-        throw std::runtime_error("The server is not reading its input: " + std::to_string(Text.size() - written)
-            + " of " + std::to_string(Text.size()) + " bytes could not be sent");
-    }
+    Outgoing->Add(Text);
+    if (auto writer = InputThread.lock())
+        writer->Wake();
 }
 
 } // namespace server

@@ -4,20 +4,24 @@
 #include "platform/Pipe.h"
 #include "platform/ServerProcess.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
-#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace server {
 
+class TOutgoingQueue;
 class TVelmorController;
+class TVelmorInputThread;
 class TVelmorPipeOutputThread;
 
 // One chunk of server output (1 to 8192 raw bytes) with the controller that read it.
 using TServerTextEvent = std::function<void(TVelmorController& Sender, const std::string& Text)>;
+// The server has taken none of its waiting input for a while; Waiting bytes are still queued.
+using TInputStalledEvent = std::function<void(TVelmorController& Sender, std::size_t Waiting)>;
 
 // One run of the server: launches it with its standard streams on pipes, pumps its output back to
 // the main thread, writes operator input to it and kills it. Every start uses a new controller.
@@ -34,20 +38,22 @@ public:
 
     const std::string ExePath;
     const std::string WorkDir;
-    // Set before Start and left alone afterwards: the pump reads them from its own thread.
+    // Set before Start and left alone afterwards: the worker threads read them from their own.
     TServerTextEvent OnError;
     TServerTextEvent OnOutput;
+    // Raised once when queued input has waited TVelmorInputThread::StallTime without the server
+    // taking any of it; again only after everything waiting has been taken.
+    TInputStalledEvent OnInputStalled;
 
     // Throws std::runtime_error naming the path and the system's reason when the server cannot be
     // launched; everything made so far is released then and the controller stays not running.
     void Start();
     void Stop();
-    // Writes Text unchanged while running. Throws std::runtime_error when the server does not take
-    // the bytes within SendTimeout (it does not read its input, or has ended).
+    // Queues Text unchanged while running, to be written after everything sent before as soon as
+    // the server's input takes it; never waits. Throws std::runtime_error, queueing nothing, when
+    // the queue would grow beyond TOutgoingQueue::Limit. Stop drops what still waits.
     void Send(std::string_view Text);
     bool IsRunning() const { return Running; }
-
-    static constexpr std::chrono::milliseconds SendTimeout{2000};
 
 private:
     TVelmorController(std::string ExePath, std::string WorkDir,
@@ -55,13 +61,19 @@ private:
 
     std::shared_ptr<platform::MainThreadInvoker> MainThread;
     std::weak_ptr<TVelmorPipeOutputThread> OutputThread;
+    // Owns the write end of the server's standard input.
+    std::weak_ptr<TVelmorInputThread> InputThread;
+    std::shared_ptr<TOutgoingQueue> Outgoing;
     std::optional<platform::ServerProcess> Process;
     bool Running = false;
-    platform::PipeEnd StdInWrite;
     // The server's own ends, kept until Stop so that each output pipe always has a writer.
     platform::PipeEnd ServerStdIn;
     platform::PipeEnd ServerStdOut;
     platform::PipeEnd ServerStdErr;
+    // Copies of the pump's read ends, kept until Stop: a pump that ends early closes its own, and
+    // the server's writes must then wait in a full pipe, not break it.
+    platform::PipeEnd StdOutRead;
+    platform::PipeEnd StdErrRead;
 };
 
 } // namespace server

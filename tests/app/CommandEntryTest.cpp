@@ -82,17 +82,34 @@ private slots:
         QVERIFY(!window->CopyItem->isEnabled());
     }
 
-    void aServerThatDoesNotReadKeepsTheTypedLine()
+    // The server reads nothing: lines wait for it without holding up the window, it is said once
+    // that they wait, and a line that would let too much wait is refused and kept in the entry.
+    void aServerThatDoesNotReadIsToldAboutOnceAndTooMuchIsRefused()
     {
         storeServerPath(TestServer);
         auto window = makeWindow();
         window->StartItem->trigger();
-        const QString huge(200000, QLatin1Char('x'));
-        window->SendEdit->setText(huge);
+        const QString big(600000, QLatin1Char('x'));
+        for (const QString& line : {big, QStringLiteral("status")}) {
+            window->SendEdit->setText(line);
+            QTest::keyClick(window->SendEdit, Qt::Key_Return);
+            QCOMPARE(window->SendEdit->text(), QString());
+            QVERIFY(transcript(*window).endsWith(line + "\n"));
+        }
+        QVERIFY(dialogs.errors.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs.errors.size(), 1, 10000);
+        QVERIFY(dialogs.errors.first().startsWith("The server is not reading its input: "));
+        QVERIFY(dialogs.errors.first().endsWith(" bytes are waiting."));
+
+        const QString transcriptBefore = transcript(*window);
+        window->SendEdit->setText(big);
         QTest::keyClick(window->SendEdit, Qt::Key_Return);
-        QCOMPARE(dialogs.errors.size(), 1);
-        QVERIFY(dialogs.errors.first().contains("not reading its input"));
-        QCOMPARE(window->SendEdit->text(), huge);
+        QCOMPARE(dialogs.errors.size(), 2);
+        QVERIFY(dialogs.errors.last().contains("not sent"));
+        QCOMPARE(window->SendEdit->text(), big);
+        QCOMPARE(transcript(*window), transcriptBefore);
+        QTest::qWait(2500);
+        QCOMPARE(dialogs.errors.size(), 2);
         window->Controller->Stop();
     }
 };

@@ -95,7 +95,8 @@ private slots:
     {
         QTest::addColumn<bool>("serverStarted");
         QTest::addColumn<QStringList>("shownByUpAndDown");
-        const QString huge(200000, QLatin1Char('x'));
+        // More than the outgoing queue holds: refused whole.
+        const QString huge(1100000, QLatin1Char('x'));
         // The entry is cleared and the line dropped; nothing to recall.
         QTest::newRow("no server yet") << false << QStringList({"", ""});
         // The entry keeps the refused line: Up recalls the line before it, Down brings it back.
@@ -109,10 +110,9 @@ private slots:
         storeServerPath(TestServer);
         auto window = makeWindow();
         if (serverStarted) {
-            // The test server does not read its input: a short line fits the pipe, a long one not.
             window->StartItem->trigger();
             typeLine(*window, QStringLiteral("first"));
-            window->SendEdit->setText(QString(200000, QLatin1Char('x')));
+            window->SendEdit->setText(shownByUpAndDown.last());
             QTest::keyClick(window->SendEdit, Qt::Key_Return);
             QCOMPARE(dialogs.errors.size(), 1);
         } else {

@@ -29,17 +29,6 @@ fs::path freshFolder(const std::string& name)
     return folder;
 }
 
-pid_t startAndFindChild(ServerRun& run)
-{
-    const auto before = childProcesses();
-    run.start();
-    for (pid_t pid : childProcesses())
-        if (!before.contains(pid))
-            return pid;
-    ADD_FAILURE() << "no server process";
-    return -1;
-}
-
 TEST(Controller, LifecycleOfTheRunningFlag)
 {
     ServerRun run("");
@@ -133,7 +122,7 @@ TEST(Controller, ServerEndingByItselfIsNotReportedAndItsOutputArrives)
     ServerRun run("out:last words\\n;err:and a complaint;exit");
     run.connectOutput();
     run.connectError();
-    const pid_t child = startAndFindChild(run);
+    const pid_t child = startAndFindServer(run);
     ASSERT_TRUE(run.waitForOutput("complaint"));
     EXPECT_EQ(run.output(), "last words\n");
     // The server is gone but is not reaped before Stop, and nothing says so.
@@ -151,7 +140,7 @@ TEST(Controller, StopKillsTheWholeGroupAndLeavesNoZombie)
 {
     ServerRun run("child");
     run.connectOutput();
-    const pid_t server = startAndFindChild(run);
+    const pid_t server = startAndFindServer(run);
     ASSERT_TRUE(run.waitForOutput("\n"));
     const pid_t grandchild = std::stoi(run.output());
     ASSERT_TRUE(processAlive(grandchild));
@@ -160,34 +149,103 @@ TEST(Controller, StopKillsTheWholeGroupAndLeavesNoZombie)
     EXPECT_TRUE(eventually([&] { return processGone(server); })) << "the server was not reaped";
     // The grandchild is not ours to reap; it must be dead, not left running.
     EXPECT_TRUE(eventually([&] { return !processAlive(grandchild); }));
+    EXPECT_TRUE(eventually([] { return childProcesses().empty(); })) << "a process of ours is left";
 }
 
-TEST(Controller, ServerDiesWithAProgramThatVanishesWithoutStoppingIt)
+struct VanishCase {
+    const char* name;
+    bool throughLauncher;
+};
+
+void PrintTo(const VanishCase& c, std::ostream* out)
 {
-    ::setenv("VELMOR_TEST_SCRIPT", "", 1);
-    FILE* launcher = ::popen(VELMOR_LAUNCH_AND_VANISH " " VELMOR_TEST_SERVER, "r");
-    ASSERT_NE(launcher, nullptr);
-    pid_t server = -1;
-    ASSERT_EQ(std::fscanf(launcher, "%d", &server), 1);
-    ::pclose(launcher);
-    EXPECT_TRUE(eventually([&] { return !processAlive(server); }));
+    *out << c.name;
 }
 
-TEST(Controller, SendToAServerThatNeverReadsFailsWithinItsBound)
+class ControllerVanishingProgram : public testing::TestWithParam<VanishCase> {};
+
+// The server starts a child; through a launcher script, the server itself is a child of the
+// shell that was launched. Every process of the group must go with the program.
+TEST_P(ControllerVanishingProgram, TakesTheServersWholeGroupWithIt)
+{
+    std::string server = VELMOR_TEST_SERVER;
+    if (GetParam().throughLauncher) {
+        fs::path script = freshFolder("launcher") / "launch velmor";
+        // Not the last command, so that the shell cannot replace itself with the server.
+        std::ofstream(script) << "#!/bin/sh\n'" VELMOR_TEST_SERVER "'\necho ended\n";
+        fs::permissions(script, fs::perms::owner_all);
+        server = script.string();
+    }
+    ::setenv("VELMOR_TEST_SCRIPT", "child", 1);
+    FILE* launcher = ::popen((VELMOR_LAUNCH_AND_VANISH " '" + server + "'").c_str(), "r");
+    ASSERT_NE(launcher, nullptr);
+    pid_t group = -1, grandchild = -1;
+    ASSERT_EQ(std::fscanf(launcher, "%d %d", &group, &grandchild), 2);
+    ::pclose(launcher);
+    EXPECT_TRUE(eventually([&] { return groupMembers(group).empty(); })) << groupMembers(group).size() << " left";
+    EXPECT_FALSE(processAlive(grandchild));
+}
+
+INSTANTIATE_TEST_SUITE_P(Launches, ControllerVanishingProgram,
+    testing::Values(VanishCase{"Direct", false}, VanishCase{"ThroughLauncherScript", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The server reads nothing for longer than the stall time, then everything.
+TEST(Controller, LinesWaitingForASlowServerArriveWholeInOrderWithOneNotice)
+{
+    fs::path received = freshFolder("slow reader") / "received";
+    ServerRun run("sleep:4000;copyin:" + received.string());
+    std::vector<std::size_t> notices;
+    run.controller->OnInputStalled = [&](server::TVelmorController&, std::size_t waiting) {
+        notices.push_back(waiting);
+    };
+    run.start();
+
+    // More than the pipe holds, so that the rest of it and the next lines wait in the queue.
+    const std::string big = std::string(100000, 'x') + "\r\n";
+    run.controller->Send(big);
+    run.controller->Send("status\r\n");
+    ASSERT_TRUE(run.mainThread->serveUntil([&] { return !notices.empty(); }, 10s));
+    run.controller->Send("more\r\n");
+    const std::string expected = big + "status\r\n" + "more\r\n";
+    ASSERT_TRUE(run.mainThread->serveUntil([&] { return readFile(received).size() >= expected.size(); }, 10s));
+    run.mainThread->serveFor(100ms);
+    EXPECT_EQ(readFile(received), expected);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_GT(notices[0], 0u);
+    EXPECT_LT(notices[0], big.size() + 8);
+}
+
+TEST(Controller, ALineThatWouldTakeTheQueueOver1MiBIsRefusedWhole)
+{
+    fs::path received = freshFolder("refused") / "received";
+    ServerRun run("sleep:1500;copyin:" + received.string());
+    run.start();
+    const std::string first(600000, 'a');
+    const std::string second(600000, 'b');
+    run.controller->Send(first);
+    try {
+        run.controller->Send(second);
+        FAIL() << "a queue of more than 1 MiB was taken";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what()).find("not sent"), std::string::npos) << error.what();
+    }
+    run.controller->Send("status\r\n");
+    const std::string expected = first + "status\r\n";
+    ASSERT_TRUE(eventually([&] { return readFile(received).size() >= expected.size(); }, 10s));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(readFile(received), expected);
+}
+
+TEST(Controller, StopDropsWaitingInputAndEndsItsThreads)
 {
     ServerRun run("");
+    ASSERT_TRUE(eventually([] { return childProcesses().empty(); }));
+    const auto before = openDescriptors();
     run.start();
-    const std::string flood(1 << 20, 'x');
-    const auto before = std::chrono::steady_clock::now();
-    try {
-        run.controller->Send(flood);
-        FAIL() << "Send returned although the server reads nothing";
-    } catch (const std::runtime_error& error) {
-        EXPECT_NE(std::string(error.what()).find("not reading its input"), std::string::npos) << error.what();
-    }
-    // A loose guard against hanging, far above the bound.
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 20s);
-    EXPECT_TRUE(run.controller->IsRunning());
+    run.controller->Send(std::string(500000, 'x'));
+    run.controller->Stop();
+    EXPECT_TRUE(eventually([&] { return openDescriptors() == before; }));
 }
 
 struct LaunchFailure {

@@ -1,8 +1,11 @@
-// Launches the server given as the only argument, prints its pid and ends without stopping it,
-// as a program that is killed or crashes would.
+// Launches the server given as the only argument, waits for its first line of output, prints the
+// server's pid and that line, and ends without stopping it, as a program that is killed or
+// crashes would.
 #include "platform/ServerProcess.h"
 
+#include <array>
 #include <cstdio>
+#include <string>
 #include <unistd.h>
 
 int main(int argc, char* argv[])
@@ -12,7 +15,15 @@ int main(int argc, char* argv[])
     auto input = platform::makePipe();
     auto output = platform::makePipe();
     auto process = platform::ServerProcess::launch(argv[1], "", input.read, output.write, output.write);
-    std::printf("%d\n", process.id());
+    std::string line;
+    std::array<char, 256> buffer;
+    while (line.find('\n') == std::string::npos) {
+        const std::size_t count = platform::readPipe(output.read, buffer);
+        if (count == 0)
+            return 3;
+        line.append(buffer.data(), count);
+    }
+    std::printf("%d %s", process.id(), line.c_str());
     std::fflush(stdout);
     ::_exit(0);
 }

@@ -124,19 +124,21 @@ TEST(Pump, EndsAndClosesBothReadEnds)
     }
 }
 
+// The server writes again after the pump has gone: it must not die of a broken pipe.
 TEST(Pump, AFailingNotificationEndsThePumpButNotTheRun)
 {
-    ServerRun run("out:one;sleep:300;out:two");
+    ServerRun run("out:one;sleep:300;out:two;err:three");
     int calls = 0;
     run.controller->OnOutput = [&](server::TVelmorController&, const std::string&) {
         ++calls;
         throw std::runtime_error("handler failed");
     };
-    run.start();
+    const pid_t server = startAndFindServer(run);
     ASSERT_TRUE(run.mainThread->serveUntil([&] { return calls == 1; }, 5s));
     run.mainThread->serveFor(700ms);
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(run.controller->IsRunning());
+    EXPECT_TRUE(processAlive(server));
 }
 
 } // namespace

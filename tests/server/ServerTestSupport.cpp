@@ -1,10 +1,8 @@
 #include "ServerTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
-#include <dirent.h>
-#include <fstream>
-#include <sstream>
-#include <thread>
 #include <unistd.h>
 
 namespace servertest {
@@ -66,65 +64,15 @@ std::string ServerRun::errors() const
     return text;
 }
 
-std::set<int> openDescriptors()
+pid_t startAndFindServer(ServerRun& run)
 {
-    std::set<int> fds;
-    DIR* dir = ::opendir("/proc/self/fd");
-    const int own = ::dirfd(dir);
-    while (dirent* entry = ::readdir(dir)) {
-        if (entry->d_name[0] != '.' && std::atoi(entry->d_name) != own)
-            fds.insert(std::atoi(entry->d_name));
-    }
-    ::closedir(dir);
-    return fds;
-}
-
-std::set<pid_t> childProcesses()
-{
-    std::set<pid_t> children;
-    DIR* dir = ::opendir("/proc/self/task");
-    while (dirent* entry = ::readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        std::ifstream list(std::string("/proc/self/task/") + entry->d_name + "/children");
-        pid_t pid;
-        while (list >> pid)
-            children.insert(pid);
-    }
-    ::closedir(dir);
-    return children;
-}
-
-static char processState(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line))
-        return '\0';
-    auto close = line.rfind(')');
-    return close + 2 < line.size() ? line[close + 2] : '?';
-}
-
-bool processAlive(pid_t pid)
-{
-    char state = processState(pid);
-    return state != '\0' && state != 'Z' && state != 'X';
-}
-
-bool processGone(pid_t pid)
-{
-    return processState(pid) == '\0';
-}
-
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
+    const auto before = childProcesses();
+    run.start();
+    for (pid_t pid : childProcesses())
+        if (!before.contains(pid) && ::getpgid(pid) == pid)
+            return pid;
+    ADD_FAILURE() << "no server process";
+    return -1;
 }
 
 } // namespace servertest

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProcessProbe.h"
 #include "platform/ServedMainThread.h"
 #include "server/VelmorController.h"
 
@@ -39,13 +40,7 @@ public:
     std::vector<Chunk> chunks;
 };
 
-std::set<int> openDescriptors();
-std::set<pid_t> childProcesses();
-// True while the process exists and is not a zombie.
-bool processAlive(pid_t pid);
-// True once no process with that id exists any more, zombie or not.
-bool processGone(pid_t pid);
-// Polls `done` every few milliseconds for at most `limit`.
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = 5s);
+// Starts the run and returns the server's pid: the new child that leads a process group.
+pid_t startAndFindServer(ServerRun& run);
 
 } // namespace servertest

@@ -5,6 +5,8 @@
 //   burst:N  errburst:N  N bytes of a counting pattern on standard output / error, in one write
 //   lines:N              N bytes of numbered 80-character lines (79 characters and LF) on
 //                        standard output, printed line by line through stdio
+//   mixed:N              N/2 bytes of counting records (see CountingRecords.h) on each of
+//                        standard output and standard error, in blocks taking turns
 //   nul                  "a", a NUL byte and "b" on standard output
 //   copyin:FILE          copy standard input to FILE byte for byte until it ends
 //   pwd                  the working directory and LF on standard output
@@ -13,6 +15,8 @@
 //   sleep:MS             pause
 //   exit                 end now
 // After the last action it waits for ever without reading its input.
+#include "CountingRecords.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -106,6 +110,17 @@ void run(const std::string& action)
             left -= now;
         }
         std::fflush(stdout);
+    } else if (verb == "mixed") {
+        servertest::CountingRecords streams[2];
+        std::vector<char> block(32768);
+        for (size_t left = std::stoul(arg) / 2; left > 0;) {
+            const size_t now = std::min(left, block.size());
+            for (int stream = 0; stream < 2; ++stream) {
+                streams[stream].fill(block.data(), now);
+                writeAll(stream + 1, block.data(), now);
+            }
+            left -= now;
+        }
     } else if (verb == "nul") {
         writeAll(1, "a\0b", 3);
     } else if (verb == "copyin") {

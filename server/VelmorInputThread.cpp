@@ -1,0 +1,59 @@
+#include "server/VelmorInputThread.h"
+
+#include "server/OutgoingQueue.h"
+#include "server/VelmorController.h"
+
+namespace server {
+
+TVelmorInputThread::TVelmorInputThread(std::weak_ptr<TVelmorController> Controller, platform::PipeEnd InputPipe,
+    std::shared_ptr<TOutgoingQueue> Queue, std::shared_ptr<platform::MainThreadInvoker> MainThread)
+    : TThread(std::move(MainThread))
+    , Controller(std::move(Controller))
+    , InputPipe(std::move(InputPipe))
+    , Queue(std::move(Queue))
+{
+}
+
+void TVelmorInputThread::Execute()
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr auto Forever = std::chrono::milliseconds::max();
+    // When the server last took bytes, or the queue last turned from empty to waiting.
+    Clock::time_point lastProgress = Clock::now();
+    std::size_t waiting = 0;
+    bool told = false;
+    while (!Terminated()) {
+        const bool wasEmpty = waiting == 0;
+        bool progressed = false;
+        waiting = Queue->WriteSome([&](std::string_view bytes) {
+            const std::size_t taken = platform::writePipeSome(InputPipe, bytes);
+            progressed = taken > 0;
+            return taken;
+        });
+        const auto now = Clock::now();
+        if (progressed || wasEmpty)
+            lastProgress = now;
+        if (waiting == 0) {
+            told = false;
+            Pause(Forever);
+        } else if (told) {
+            Pause(Forever, {}, &InputPipe);
+        } else if (now - lastProgress >= StallTime) {
+            told = true;
+            Synchronize([this, waiting] { Fire(waiting); });
+        } else {
+            Pause(std::chrono::ceil<std::chrono::milliseconds>(lastProgress + StallTime - now), {}, &InputPipe);
+        }
+    }
+}
+
+void TVelmorInputThread::Fire(std::size_t Waiting)
+{
+    // A run stopped meanwhile has dropped its input: nothing waits any more.
+    if (Terminated())
+        return;
+    if (auto controller = Controller.lock(); controller && controller->OnInputStalled)
+        controller->OnInputStalled(*controller, Waiting);
+}
+
+} // namespace server

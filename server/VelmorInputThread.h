@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/Pipe.h"
+#include "platform/Thread.h"
+
+#include <chrono>
+#include <memory>
+
+namespace server {
+
+class TOutgoingQueue;
+class TVelmorController;
+
+// The writer of one server run: hands the operator's queued input to the server's standard
+// input as fast as the pipe takes it. When bytes wait and the server has taken none of them for
+// StallTime, it raises the controller's OnInputStalled on the main thread, once, until the queue
+// has been emptied again. It owns the write end and closes it when it ends; it releases itself
+// (see TThread). Wake() it after adding to the queue.
+class TVelmorInputThread : public platform::TThread {
+public:
+    static constexpr std::chrono::milliseconds StallTime{2000};
+
+    // Created suspended; Resume() starts it. InputPipe must not block on writing.
+    TVelmorInputThread(std::weak_ptr<TVelmorController> Controller, platform::PipeEnd InputPipe,
+        std::shared_ptr<TOutgoingQueue> Queue, std::shared_ptr<platform::MainThreadInvoker> MainThread);
+
+protected:
+    void Execute() override;
+
+private:
+    void Fire(std::size_t Waiting);
+
+    std::weak_ptr<TVelmorController> Controller;
+    platform::PipeEnd InputPipe;
+    std::shared_ptr<TOutgoingQueue> Queue;
+};
+
+} // namespace server

@@ -1,0 +1,121 @@
+// The program itself, under the offscreen platform, ended by a termination signal while its
+// settings cannot be saved: at start-up an error box is open (the settings path is a FIFO), or the
+// final write fails while the window goes (the settings path is a folder). It must end soon,
+// report the failed write on standard error, and never spin.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct SignalCase {
+    const char* name;
+    bool settingsAreAFifo;
+    int signal;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream file(path);
+    std::stringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+// Whether the process has its own handler for the signal yet.
+bool catches(pid_t pid, int signal)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    }
+    return false;
+}
+
+double seconds(const timeval& time)
+{
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
+
+class ProgramTermination : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(ProgramTermination, EndsSoonAndReportsTheFailedWriteOnStandardError)
+{
+    const SignalCase& c = GetParam();
+    const fs::path folder = fs::temp_directory_path() / ("velmor-signal-" + std::to_string(::getpid())) / c.name;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    // The settings file lives beside the executable, so the program runs from a copy.
+    fs::copy_file(VELMOR_PROGRAM, folder / "VelmorWrapper");
+    const fs::path settings = folder / "VelmorWrapper.ini";
+    if (c.settingsAreAFifo)
+        ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0);
+    else
+        fs::create_directory(settings);
+    const fs::path errors = folder / "stderr";
+
+    const auto started = std::chrono::steady_clock::now();
+    const pid_t program = ::fork();
+    ASSERT_GE(program, 0);
+    if (program == 0) {
+        std::freopen(errors.c_str(), "w", stderr);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        const std::string path = (folder / "VelmorWrapper").string();
+        ::execl(path.c_str(), path.c_str(), nullptr);
+        ::_exit(127);
+    }
+
+    auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!catches(program, c.signal) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(catches(program, c.signal));
+    // Let it reach its box (start-up) or its idle window.
+    std::this_thread::sleep_for(500ms);
+    ASSERT_EQ(::kill(program, c.signal), 0);
+
+    int status = 0;
+    rusage usage{};
+    pid_t ended = 0;
+    deadline = std::chrono::steady_clock::now() + 10s;
+    while ((ended = ::wait4(program, &status, WNOHANG, &usage)) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    if (ended == 0) {
+        ::kill(program, SIGKILL);
+        ::wait4(program, &status, 0, &usage);
+        ADD_FAILURE() << "the program did not end within 10 s of the signal";
+    }
+    const double lifetime = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_NE(readFile(errors).find("Cannot create file \"" + settings.string() + "\""), std::string::npos)
+        << readFile(errors);
+    // A loose guard against a busy loop: an idle program uses far less than half its lifetime.
+    EXPECT_LT(seconds(usage.ru_utime) + seconds(usage.ru_stime), lifetime / 2);
+    fs::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Situations, ProgramTermination,
+    testing::Values(SignalCase{"FinalWriteFailsOnSIGTERM", false, SIGTERM},
+        SignalCase{"StartUpBoxOpenOnSIGHUP", true, SIGHUP},
+        SignalCase{"FinalWriteFailsOnSIGINT", false, SIGINT}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
