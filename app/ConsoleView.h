@@ -32,6 +32,7 @@ public:
     QString text() const;
     void clear();
     bool isEmpty() const { return Store.empty(); }
+    const TranscriptStore& transcript() const { return Store; }
 
     // For tests: the screen rows now in view, top to bottom, and how many bytes of the
     // transcript the latest layout pass read.

@@ -30,12 +30,7 @@ TranscriptStore::Block TranscriptStore::newBlock()
         throw std::bad_alloc();
     // Only a hint: without huge pages the block works the same, with more page faults.
     (void)::madvise(block, BlockSize, MADV_HUGEPAGE);
-    return Block(static_cast<char*>(block));
-}
-
-void TranscriptStore::BlockRelease::operator()(char* block) const
-{
-    std::free(block);
+    return Block(static_cast<char*>(block), [](char* held) { std::free(held); });
 }
 
 void TranscriptStore::append(std::string_view utf8)

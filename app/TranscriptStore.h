@@ -5,9 +5,50 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace app {
+
+namespace transcript {
+// One huge page: a block costs one page fault instead of hundreds.
+inline constexpr std::size_t BlockSize = 2 * 1024 * 1024;
+// Blocks are shared: a snapshot keeps the ones it covers alive after the store has let them go.
+using Block = std::shared_ptr<char[]>;
+
+// Calls visit(std::string_view) for the bytes [from, to) of blocks, piece by piece, in order.
+template <typename Visit>
+void forEachPiece(const std::vector<Block>& blocks, std::size_t from, std::size_t to, Visit&& visit)
+{
+    while (from < to) {
+        const std::size_t offset = from % BlockSize;
+        const std::size_t length = std::min(to - from, BlockSize - offset);
+        visit(std::string_view(blocks[from / BlockSize].get() + offset, length));
+        from += length;
+    }
+}
+} // namespace transcript
+
+// The transcript as it was at one moment. Bytes once appended never change, so it shares the
+// store's blocks instead of copying them, and neither later appends nor a clear touch it.
+class TranscriptSnapshot {
+public:
+    TranscriptSnapshot(std::vector<transcript::Block> blocks, std::size_t size)
+        : Blocks(std::move(blocks)), Size(size)
+    {
+    }
+
+    std::size_t size() const { return Size; }
+    template <typename Visit>
+    void forEachPiece(Visit&& visit) const
+    {
+        transcript::forEachPiece(Blocks, 0, Size, visit);
+    }
+
+private:
+    std::vector<transcript::Block> Blocks;
+    std::size_t Size;
+};
 
 // The console transcript as UTF-8 bytes in fixed-size blocks: appending never moves or doubles
 // what is already held, so memory stays at about one byte per byte of ASCII output.
@@ -15,8 +56,7 @@ namespace app {
 // A logical line ends at LF, at CR LF or at a lone CR; the break is not part of the line.
 class TranscriptStore {
 public:
-    // One huge page: a block costs one page fault instead of hundreds.
-    static constexpr std::size_t BlockSize = 2 * 1024 * 1024;
+    static constexpr std::size_t BlockSize = transcript::BlockSize;
 
     void append(std::string_view utf8);
     void clear();
@@ -29,14 +69,11 @@ public:
     template <typename Visit>
     void forEachPiece(std::size_t from, std::size_t to, Visit&& visit) const
     {
-        while (from < to) {
-            const std::size_t offset = from % BlockSize;
-            const std::size_t length = std::min(to - from, BlockSize - offset);
-            visit(std::string_view(Blocks[from / BlockSize].get() + offset, length));
-            from += length;
-        }
+        transcript::forEachPiece(Blocks, from, to, visit);
     }
     std::string bytes(std::size_t from, std::size_t to) const;
+    // Everything held now; costs a reference per block, not a copy.
+    TranscriptSnapshot snapshot() const { return TranscriptSnapshot(Blocks, Size); }
 
     // Start of the last logical line: the position just behind the last line break.
     std::size_t lastLineStart() const { return LastLineStart; }
@@ -51,10 +88,7 @@ public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
 private:
-    struct BlockRelease {
-        void operator()(char* block) const;
-    };
-    using Block = std::unique_ptr<char[], BlockRelease>;
+    using Block = transcript::Block;
     static Block newBlock();
 
     std::vector<Block> Blocks;

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
 #include <QTest>
@@ -66,6 +67,26 @@ private slots:
         window->AppendText(QStringLiteral("new\r\nline"));
         window->CopyItem->trigger();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("new\r\nline"));
+    }
+
+    // What was copied stays on the clipboard, as UTF-8, whatever the view does afterwards.
+    void copiedTextOutlivesClearAndNewOutput()
+    {
+        auto window = makeWindow();
+        const QString copied = QStringLiteral("Gr\u00fc\u00dfe \u20ac \u4e2d\u6587\r\n") + QString(3 * 1024 * 1024, QLatin1Char('x'))
+            + QString::fromUtf8("\xF0\x9F\x98\x80\rend");
+        window->AppendText(copied);
+        window->CopyItem->trigger();
+        window->AppendText(QStringLiteral("after the copy"));
+        window->ClearItem->trigger();
+        window->AppendText(QStringLiteral("after the clear"));
+
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        QVERIFY(data->hasText());
+        QVERIFY(data->formats().contains(QStringLiteral("text/plain;charset=utf-8")));
+        QCOMPARE(data->data(QStringLiteral("text/plain")), copied.toUtf8());
+        QCOMPARE(data->data(QStringLiteral("text/plain;charset=utf-8")), copied.toUtf8());
+        QCOMPARE(QApplication::clipboard()->text(), copied);
     }
 
     // The real question box, found on screen and answered there.
