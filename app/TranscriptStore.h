@@ -82,6 +82,18 @@ public:
     // lineEnd - maxSearch. Returns npos when the line starts before that.
     std::size_t lineStartBefore(std::size_t lineEnd, std::size_t maxSearch) const;
 
+    // The last or first LF or CR in [from, to), or npos.
+    std::size_t lastBreakIn(std::size_t from, std::size_t to) const;
+    std::size_t firstBreakIn(std::size_t from, std::size_t to) const;
+
+    // Character offsets as Qt counts them, in UTF-16 code units. Both directions read at most
+    // CheckpointBytes of text.
+    std::size_t utf16Size() const { return Utf16Size; }
+    // The UTF-16 offset of the character that starts at byte `pos`.
+    std::size_t utf16Offset(std::size_t pos) const;
+    // Where the character that holds UTF-16 offset `offset` starts; size() at or past the end.
+    std::size_t byteAtUtf16(std::size_t offset) const;
+
     // End of the line before the one that starts at lineStart (lineStart > 0): where its break begins.
     std::size_t previousLineEnd(std::size_t lineStart) const;
 
@@ -91,9 +103,15 @@ private:
     using Block = transcript::Block;
     static Block newBlock();
 
+    static constexpr std::size_t CheckpointBytes = 64 * 1024;
+    void countUtf16(std::string_view utf8);
+
     std::vector<Block> Blocks;
     std::size_t Size = 0;
     std::size_t LastLineStart = 0;
+    std::size_t Utf16Size = 0;
+    // UTF-16 code units before every CheckpointBytes-th byte.
+    std::vector<std::size_t> Utf16Checkpoints;
 };
 
 } // namespace app

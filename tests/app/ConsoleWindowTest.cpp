@@ -3,6 +3,8 @@
 
 #include "server/VelmorController.h"
 
+#include <QAccessible>
+#include <QAccessibleTextInterface>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -67,6 +69,26 @@ private slots:
         window->AppendText(QStringLiteral("new\r\nline"));
         window->CopyItem->trigger();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("new\r\nline"));
+    }
+
+    // What a screen reader finds: the console as an enabled read-only text in its disabled panel,
+    // the entry and the button by name.
+    void screenReaderFindsTheControlsByName()
+    {
+        auto window = makeWindow();
+        window->AppendText(QStringLiteral("banner\r\n"));
+        const auto named = [](QWidget* widget) { return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name); };
+        QCOMPARE(named(window->MainMemo), QStringLiteral("Console"));
+        QCOMPARE(named(window->SendEdit), QStringLiteral("Command"));
+        QCOMPARE(named(window->SendButton), QStringLiteral("Send"));
+        QCOMPARE(window->SendButton->text(), QStringLiteral("&Send"));
+
+        QVERIFY(!window->TopPanel->isEnabled());
+        QAccessibleInterface* console = QAccessible::queryAccessibleInterface(window->MainMemo);
+        QCOMPARE(console->role(), QAccessible::EditableText);
+        QVERIFY(!console->state().disabled);
+        QVERIFY(console->state().readOnly);
+        QCOMPARE(console->textInterface()->text(0, -1), QStringLiteral("banner\r\n"));
     }
 
     // What was copied stays on the clipboard, as UTF-8, whatever the view does afterwards.
