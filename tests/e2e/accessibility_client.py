@@ -1,0 +1,127 @@
+"""A screen reader's view of VelmorWrapper, through AT-SPI: finds the window, starts the server
+from the menu, types a command into the entry named "Command", presses "Send", and reads the last
+line of the console back. Every step polls until its condition holds or its time runs out."""
+import sys
+import time
+
+import pyatspi
+
+COMMAND = "say read back by a screen reader"
+ANSWER = "[Server] read back by a screen reader"
+
+
+WINDOW = None
+
+
+def dump(node, depth=0):
+    """The accessibility tree under node, one line per element, for the log of a failed run."""
+    try:
+        print(f"{'  ' * depth}{node.getRoleName()} {node.name!r}", file=sys.stderr)
+        for child in node:
+            if child is not None and depth < 12:
+                dump(child, depth + 1)
+    except Exception as error:  # a node that went away while we read it
+        print(f"{'  ' * depth}({error})", file=sys.stderr)
+
+
+def fail(message):
+    print(f"[e2e] FAILED: {message}", file=sys.stderr)
+    if WINDOW is not None:
+        dump(WINDOW)
+    sys.exit(1)
+
+
+def wait_for(what, probe, seconds=30):
+    deadline = time.monotonic() + seconds
+    while True:
+        try:
+            result = probe()
+        except Exception as error:  # the tree may change under us; try again
+            print(f"[e2e] ({what}: {error})", file=sys.stderr)
+            result = None
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            fail(f"timed out waiting for {what}")
+        time.sleep(0.2)
+
+
+def find(root, predicate):
+    """The first element under root, depth first, for which predicate holds."""
+    for child in root:
+        if child is None:
+            continue
+        if predicate(child):
+            return child
+        found = find(child, predicate)
+        if found is not None:
+            return found
+    return None
+
+
+def main_window():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for application in desktop:
+        if application is None:
+            continue
+        for window in application:
+            if window is not None and window.name == "VelmorWrapper" and window.getRole() == pyatspi.ROLE_FRAME:
+                return window
+    return None
+
+
+def named(window, name, roles):
+    return find(window, lambda node: node is not None and node.name == name and node.getRole() in roles)
+
+
+def lines_of(console):
+    """The console's lines from the end backward, read line by line through AT-SPI."""
+    text = console.queryText()
+    offset = text.characterCount
+    while offset > 0:
+        line, start, _end = text.getTextAtOffset(offset - 1, pyatspi.TEXT_BOUNDARY_LINE_START)
+        yield line.rstrip("\r\n")
+        offset = start
+
+
+def last_line_but_heartbeats(console):
+    for line in lines_of(console):
+        if not line.startswith("Heartbeat:"):
+            return line
+    return None
+
+
+def press(node):
+    action = node.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i) in ("press", "Press", "click", "activate"):
+            return action.doAction(i)
+    return action.doAction(0)
+
+
+def main():
+    global WINDOW
+    window = WINDOW = wait_for("the main window in the accessibility tree", main_window)
+    print("[e2e] found the window")
+    console = wait_for("the console", lambda: named(window, "Console", (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY)))
+    state = console.getState()
+    if not state.contains(pyatspi.STATE_ENABLED) or state.contains(pyatspi.STATE_EDITABLE):
+        fail("the console is reported as an enabled, read-only text")
+    entry = wait_for("the entry named Command", lambda: named(window, "Command", (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY)))
+    send = wait_for("the button named Send", lambda: named(window, "Send", (pyatspi.ROLE_PUSH_BUTTON,)))
+
+    start = wait_for("the Start Server item", lambda: named(window, "Start Server", (pyatspi.ROLE_MENU_ITEM,)))
+    press(start)
+    wait_for("the server's banner in the console",
+             lambda: any(line.startswith("Server ready.") for line in lines_of(console)))
+    print("[e2e] the server runs; its banner is in the console")
+
+    entry.queryEditableText().setTextContents(COMMAND)
+    wait_for("the command in the entry", lambda: entry.queryText().getText(0, -1) == COMMAND)
+    press(send)
+    wait_for(f"{ANSWER!r} as the last line of the console", lambda: last_line_but_heartbeats(console) == ANSWER)
+    print(f"[e2e] last line read through AT-SPI: {ANSWER}")
+
+
+if __name__ == "__main__":
+    main()
