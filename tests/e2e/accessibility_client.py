@@ -1,10 +1,15 @@
-"""A screen reader's view of VelmorWrapper, through AT-SPI: finds the window, starts the server
-from the menu, types a command into the entry named "Command", presses "Send", and reads the last
-line of the console back. Every step polls until its condition holds or its time runs out."""
+"""A screen reader's view of VelmorWrapper, through AT-SPI.
+
+session: finds the window, starts the server from the menu, types a command into the entry named
+"Command", presses "Send", and reads the last line of the console back.
+flood: listens to the console's text-inserted events while the server floods it, and checks that
+they come a few times a second at most, small, and that the last one reaches the end of the text.
+Every step polls until its condition holds or its time runs out."""
 import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 COMMAND = "say read back by a screen reader"
 ANSWER = "[Server] read back by a screen reader"
@@ -99,7 +104,7 @@ def press(node):
     return action.doAction(0)
 
 
-def main():
+def session():
     global WINDOW
     window = WINDOW = wait_for("the main window in the accessibility tree", main_window)
     print("[e2e] found the window")
@@ -123,5 +128,59 @@ def main():
     print(f"[e2e] last line read through AT-SPI: {ANSWER}")
 
 
+# The program tells new output four times a second; a coarse timer may fire a little early.
+MOST_EVENTS_PER_SECOND = 5
+ANNOUNCED_CHARS = 16 * 1024
+FLOOD_END = "flood over"
+
+
+def flood():
+    global WINDOW
+    events = []
+
+    def on_insert(event):
+        if event.source is not None and event.source.name == "Console":
+            events.append((event.detail1, event.detail2, len(event.any_data or "")))
+
+    pyatspi.Registry.registerEventListener(on_insert, "object:text-changed:insert")
+    state = {"started": None, "flood_seen": None, "outcome": None}
+    deadline = time.monotonic() + 180
+
+    def step():
+        try:
+            if time.monotonic() > deadline:
+                state["outcome"] = "timed out"
+            elif state["started"] is None:
+                global WINDOW
+                WINDOW = main_window()
+                start = WINDOW and named(WINDOW, "Start Server", (pyatspi.ROLE_MENU_ITEM,))
+                if start:
+                    state["console"] = named(WINDOW, "Console", (pyatspi.ROLE_TEXT,))
+                    state["started"] = time.monotonic()
+                    press(start)
+            elif state["flood_seen"] is None:
+                if next(lines_of(state["console"]), None) == FLOOD_END:
+                    state["flood_seen"] = time.monotonic()
+            elif events and sum(events[-1][:2]) == state["console"].queryText().characterCount:
+                state["outcome"] = "done"
+        except Exception as error:  # the tree may change under us; try again
+            print(f"[e2e] ({error})", file=sys.stderr)
+        if state["outcome"]:
+            pyatspi.Registry.stop()
+            return False
+        return True
+
+    GLib.timeout_add(200, step)
+    pyatspi.Registry.start()
+    if state["outcome"] != "done":
+        fail(f"flood: {state['outcome']}; {len(events)} events")
+    seconds = state["flood_seen"] - state["started"]
+    print(f"[e2e] {len(events)} text-inserted events over a {seconds:.1f} s flood")
+    if len(events) < 2 or len(events) > seconds * MOST_EVENTS_PER_SECOND + 2:
+        fail(f"{len(events)} events in {seconds:.1f} s: expected a few a second")
+    if any(length > ANNOUNCED_CHARS or text_length != length for _position, length, text_length in events):
+        fail("an event carried more text than a screen reader can use, or a length that is not its text's")
+
+
 if __name__ == "__main__":
-    main()
+    {"session": session, "flood": flood}[sys.argv[1] if len(sys.argv) > 1 else "session"]()

@@ -2,7 +2,8 @@
 # The installed VelmorWrapper read by a screen reader's means: in Xvfb with its own session bus
 # and accessibility bus, an AT-SPI client (accessibility_client.py) finds the window, starts the
 # demo server, sends a command through the entry named "Command" and reads the console's last
-# line back. Every wait polls with a generous limit.
+# line back; then, on a server that floods the console, it checks that output is told a few times a
+# second at most. Every wait polls with a generous limit.
 # Usage: accessibility_session.sh BUILD_DIR
 set -euo pipefail
 
@@ -49,9 +50,9 @@ for tool in Xvfb dbus-daemon dbus-send "$launcher" "$python"; do
 done
 "$python" -c 'import pyatspi' || fail "pyatspi is missing (scripts/setup.sh installs python3-pyatspi)"
 
-log "installing into $prefix, with settings that point at the demo server"
+log "installing into $prefix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log"
-printf '[Server]\r\nExePath=%s\r\n\r\n' "$prefix/bin/velmor_demo_server" >"$prefix/bin/VelmorWrapper.ini"
+[[ -x "$build/tests/server/velmor_test_server" ]] || fail "the test server is not built"
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
@@ -78,18 +79,26 @@ enable_accessibility() {
 }
 wait_for 30 "the accessibility bus" enable_accessibility
 
-log "starting the program"
-QT_QPA_PLATFORM=xcb "$prefix/bin/VelmorWrapper" >"$work/program.log" 2>&1 &
-program=$!
-pids+=("$program")
+# run_program CLIENT_MODE SERVER: runs the program on SERVER with the client in CLIENT_MODE, then
+# ends the program, which takes the server with it.
+run_program() {
+  local mode=$1 server=$2
+  printf '[Server]\r\nExePath=%s\r\n\r\n' "$server" >"$prefix/bin/VelmorWrapper.ini"
+  log "starting the program on $(basename "$server"); the client: $mode"
+  QT_QPA_PLATFORM=xcb "$prefix/bin/VelmorWrapper" >"$work/program-$mode.log" 2>&1 &
+  program=$!
+  pids+=("$program")
+  "$python" "$here/accessibility_client.py" "$mode" || fail "the screen reader's $mode"
+  kill -TERM "$program"
+  program_gone() { ! kill -0 "$program" 2>/dev/null; }
+  wait_for 30 "the program to end" program_gone
+  no_server_left() { ! pgrep -f "^$server" >/dev/null; }
+  wait_for 30 "no server process left" no_server_left
+}
 
-"$python" "$here/accessibility_client.py" || fail "the screen reader's session"
-
-log "ending the program: the server goes with it"
-kill -TERM "$program"
-program_gone() { ! kill -0 "$program" 2>/dev/null; }
-wait_for 30 "the program to end" program_gone
-no_server_left() { ! pgrep -f "^$prefix/bin/velmor_demo_server" >/dev/null; }
-wait_for 30 "no server process left" no_server_left
+run_program session "$prefix/bin/velmor_demo_server"
+# 200 MB of lines as fast as the view takes them, then a last line.
+export VELMOR_TEST_SCRIPT='lines:200000000;out:flood over'
+run_program flood "$build/tests/server/velmor_test_server"
 
 log "accessibility session: 1 passed, 0 failed"
