@@ -1,6 +1,7 @@
 // Edit > Copy of a 1 GB transcript in the program's main window, then a paste of it by xclip in
 // the same X server: how long Copy blocks the main thread, the peak resident size while Copy and
-// the paste run, and whether the paste is the transcript byte for byte (SHA-256 of both).
+// the paste run, and whether the paste is the transcript byte for byte (SHA-256 of both). Before
+// the copy, a screen reader's calls on the same transcript are timed.
 // Needs a display (the benchmark script provides Xvfb).
 #include "BenchSupport.h"
 
@@ -8,15 +9,19 @@
 #include "app/Dialogs.h"
 #include "app/MainForm.h"
 
+#include <QAccessible>
+#include <QAccessibleTextInterface>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCryptographicHash>
 #include <QEventLoop>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -58,6 +63,34 @@ QByteArray pastedDigest()
     return paste.readAllStandardOutput().left(64);
 }
 
+// The slowest of a screen reader's calls, in ms: the character count, a stretch of text and the
+// line at random offsets, and the last line.
+double slowestAccessibleCallMs(QWidget* console)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(console);
+    QAccessibleTextInterface* text = accessible ? accessible->textInterface() : nullptr;
+    if (text == nullptr)
+        throw std::runtime_error("the console has no accessible text");
+    double slowest = 0;
+    const auto timed = [&](const auto& call) {
+        const auto start = Clock::now();
+        call();
+        slowest = std::max(slowest, seconds(Clock::now() - start) * 1000);
+    };
+    QRandomGenerator random(1);
+    const int count = text->characterCount();
+    int start = 0;
+    int end = 0;
+    timed([&] { text->textAtOffset(count, QAccessible::LineBoundary, &start, &end); });
+    for (int i = 0; i < 200; ++i) {
+        const int offset = random.bounded(count);
+        timed([&] { (void)text->characterCount(); });
+        timed([&] { text->text(offset, std::min(count, offset + 2000)); });
+        timed([&] { text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end); });
+    }
+    return slowest;
+}
+
 int run(int argc, char* argv[])
 {
     QApplication application(argc, argv);
@@ -76,6 +109,7 @@ int run(int argc, char* argv[])
     }
     runEventLoopFor(std::chrono::milliseconds(200));
     const double held = static_cast<double>(window.MainMemo->transcript().size());
+    const double accessibleMs = slowestAccessibleCallMs(window.MainMemo);
     resetPeakResidentSize();
 
     const auto copyStart = Clock::now();
@@ -97,11 +131,13 @@ int run(int argc, char* argv[])
                 "# copy_block_ms_1g: time Copy holds the main thread\n"
                 "# copy_peak_bytes_per_byte: peak resident size during Copy and the paste above the idle "
                 "window / bytes held\n"
-                "# copy_after_paste_bytes_per_byte: the same, resident after the paste\n",
+                "# copy_after_paste_bytes_per_byte: the same, resident after the paste\n"
+                "# a11y_call_max_ms_1g: the slowest of 601 accessible text calls (count, text, line) on it\n",
         held / MB);
     std::printf("copy_block_ms_1g=%.2f\ncopy_peak_bytes_per_byte=%.2f\ncopy_after_paste_bytes_per_byte=%.2f\n"
-                "copy_paste_s_1g=%.1f\ncopy_paste_matches=1\n",
-        copyMs, (peakKiB - idleKiB) * 1024.0 / held, (afterKiB - idleKiB) * 1024.0 / held, pasteSeconds);
+                "copy_paste_s_1g=%.1f\ncopy_paste_matches=1\na11y_call_max_ms_1g=%.2f\n",
+        copyMs, (peakKiB - idleKiB) * 1024.0 / held, (afterKiB - idleKiB) * 1024.0 / held, pasteSeconds,
+        accessibleMs);
     return 0;
 }
 
