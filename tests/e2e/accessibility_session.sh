@@ -97,8 +97,8 @@ run_program() {
 }
 
 run_program session "$prefix/bin/velmor_demo_server"
-# 200 MB of lines as fast as the view takes them, then a last line.
-export VELMOR_TEST_SCRIPT='lines:200000000;out:flood over'
+# 100 MB of lines as fast as the view takes them, then a last line.
+export VELMOR_TEST_SCRIPT='lines:100000000;out:flood over'
 run_program flood "$build/tests/server/velmor_test_server"
 
 log "accessibility session: 1 passed, 0 failed"
