@@ -64,10 +64,15 @@ def find(root, predicate):
     return None
 
 
+PROGRAM_PID = None
+
+
 def main_window():
+    """The program's window; the program is told by its process, as one that has just ended may
+    still be listed for a while."""
     desktop = pyatspi.Registry.getDesktop(0)
     for application in desktop:
-        if application is None:
+        if application is None or application.get_process_id() != PROGRAM_PID:
             continue
         for window in application:
             if window is not None and window.name == "VelmorWrapper" and window.getRole() == pyatspi.ROLE_FRAME:
@@ -142,7 +147,6 @@ def flood():
         if event.source is not None and event.source.name == "Console":
             events.append((event.detail1, event.detail2, len(event.any_data or "")))
 
-    pyatspi.Registry.registerEventListener(on_insert, "object:text-changed:insert")
     state = {"started": None, "flood_seen": None, "outcome": None}
     deadline = time.monotonic() + 180
 
@@ -156,6 +160,9 @@ def flood():
                 start = WINDOW and named(WINDOW, "Start Server", (pyatspi.ROLE_MENU_ITEM,))
                 if start:
                     state["console"] = named(WINDOW, "Console", (pyatspi.ROLE_TEXT,))
+                    # Listen only once the program is up: a listener that arrives while it starts
+                    # may be missed by Qt, whose list of listeners is read then.
+                    pyatspi.Registry.registerEventListener(on_insert, "object:text-changed:insert")
                     state["started"] = time.monotonic()
                     press(start)
             elif state["flood_seen"] is None:
@@ -173,7 +180,9 @@ def flood():
     GLib.timeout_add(200, step)
     pyatspi.Registry.start()
     if state["outcome"] != "done":
-        fail(f"flood: {state['outcome']}; {len(events)} events")
+        stage = "the window" if state["started"] is None else "the flood's end" if state["flood_seen"] is None \
+            else "the last event"
+        fail(f"flood: {state['outcome']} waiting for {stage}; {len(events)} events")
     seconds = state["flood_seen"] - state["started"]
     print(f"[e2e] {len(events)} text-inserted events over a {seconds:.1f} s flood")
     if len(events) < 2 or len(events) > seconds * MOST_EVENTS_PER_SECOND + 2:
@@ -183,4 +192,6 @@ def flood():
 
 
 if __name__ == "__main__":
-    {"session": session, "flood": flood}[sys.argv[1] if len(sys.argv) > 1 else "session"]()
+    # Usage: accessibility_client.py session|flood PROGRAM_PID
+    PROGRAM_PID = int(sys.argv[2])
+    {"session": session, "flood": flood}[sys.argv[1]]()

@@ -88,7 +88,7 @@ run_program() {
   QT_QPA_PLATFORM=xcb "$prefix/bin/VelmorWrapper" >"$work/program-$mode.log" 2>&1 &
   program=$!
   pids+=("$program")
-  "$python" "$here/accessibility_client.py" "$mode" || fail "the screen reader's $mode"
+  "$python" "$here/accessibility_client.py" "$mode" "$program" || fail "the screen reader's $mode"
   kill -TERM "$program"
   program_gone() { ! kill -0 "$program" 2>/dev/null; }
   wait_for 30 "the program to end" program_gone
