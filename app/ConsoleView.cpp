@@ -1,5 +1,7 @@
 #include "app/ConsoleView.h"
 
+#include "app/ConsoleViewAccessible.h"
+
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <climits>
 #include <deque>
+#include <utility>
 
 namespace app {
 
@@ -24,6 +27,8 @@ constexpr int VerticalMargin = 1;
 // While output keeps coming the view paints 25 frames a second. Measured under Xvfb, 50 frames a
 // second cost a flood a third of its throughput; 25 cost it little.
 constexpr int FrameIntervalMs = 40;
+// A screen reader hears of new output at most four times a second, so that a flood does not drown it.
+constexpr int AnnounceIntervalMs = 250;
 
 // A scroll bar that only shows the position: it takes no input and is drawn enabled even
 // inside a disabled panel.
@@ -87,7 +92,9 @@ TConsoleView::TConsoleView(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setContextMenuPolicy(Qt::NoContextMenu);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    installConsoleViewAccessibility();
     SinceLastPaint.start();
+    SinceLastAnnouncement.start();
     syncScrollBar(0);
 }
 
@@ -99,8 +106,18 @@ void TConsoleView::append(QStringView text)
         return;
     EncodeBuffer.resize(static_cast<std::size_t>(Encoder.requiredSpace(text.size())));
     const char* end = Encoder.appendToBuffer(EncodeBuffer.data(), text);
+    const std::size_t appendedAt = Store.size();
     Store.append(std::string_view(EncodeBuffer.data(), static_cast<std::size_t>(end - EncodeBuffer.data())));
     scheduleFrame();
+    scheduleAnnouncement(appendedAt);
+}
+
+void TConsoleView::scheduleAnnouncement(std::size_t appendedAt)
+{
+    if (UnannouncedFrom == TranscriptStore::npos)
+        UnannouncedFrom = appendedAt;
+    if (!AnnounceTimer.isActive())
+        AnnounceTimer.start(std::max<qint64>(0, AnnounceIntervalMs - SinceLastAnnouncement.elapsed()), this);
 }
 
 // Paints at most once a frame: a flood of appends between two frames costs one paint. The frame
@@ -115,6 +132,12 @@ void TConsoleView::scheduleFrame()
 
 void TConsoleView::timerEvent(QTimerEvent* event)
 {
+    if (event->timerId() == AnnounceTimer.timerId()) {
+        AnnounceTimer.stop();
+        SinceLastAnnouncement.start();
+        announceAppended(*this, std::exchange(UnannouncedFrom, TranscriptStore::npos));
+        return;
+    }
     if (event->timerId() != FrameTimer.timerId())
         return QWidget::timerEvent(event);
     FrameTimer.stop();
@@ -137,6 +160,9 @@ QString TConsoleView::text() const
 
 void TConsoleView::clear()
 {
+    AnnounceTimer.stop();
+    UnannouncedFrom = TranscriptStore::npos;
+    announceClearing(*this);
     Store.clear();
     EncodeBuffer = std::string();
     syncScrollBar(0);

@@ -32,6 +32,7 @@ public:
     QString text() const;
     void clear();
     bool isEmpty() const { return Store.empty(); }
+    const TranscriptStore& transcript() const { return Store; }
 
     // For tests: the screen rows now in view, top to bottom, and how many bytes of the
     // transcript the latest layout pass read.
@@ -55,6 +56,7 @@ private:
     void layOutLine(QTextLayout& layout, qreal width) const;
     void syncScrollBar(std::size_t bytesInView);
     void scheduleFrame();
+    void scheduleAnnouncement(std::size_t appendedAt);
 
     TranscriptStore Store;
     QStringEncoder Encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
@@ -65,6 +67,11 @@ private:
     QElapsedTimer SinceLastPaint;
     // The transcript has changed since the text was last painted.
     bool Stale = false;
+    // Appended text is told to assistive technology a few times a second at most.
+    QBasicTimer AnnounceTimer;
+    QElapsedTimer SinceLastAnnouncement;
+    // Where the text not yet told begins, or npos.
+    std::size_t UnannouncedFrom = TranscriptStore::npos;
 };
 
 } // namespace app

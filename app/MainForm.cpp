@@ -4,6 +4,7 @@
 #include "app/ConsoleView.h"
 #include "app/HelpLinks.h"
 #include "app/QtMainThreadInvoker.h"
+#include "app/TranscriptMimeData.h"
 #include "prefs/SettingsFile.h"
 #include "server/VelmorController.h"
 
@@ -110,7 +111,9 @@ void TMainForm::ServerError(const std::string& Text)
 
 void TMainForm::CopyItemClick()
 {
-    QGuiApplication::clipboard()->setText(MainMemo->text());
+    // The clipboard takes the data over; the text is made only when a program pastes it.
+    QGuiApplication::clipboard()->setMimeData(
+        std::make_unique<TTranscriptMimeData>(MainMemo->transcript().snapshot()).release());
 }
 
 void TMainForm::ClearItemClick()

@@ -113,14 +113,17 @@ void TMainForm::CreateComponents()
     topLayout->setContentsMargins(0, 0, 0, 0);
     MainMemo = new TConsoleView(TopPanel);
     MainMemo->setObjectName(QStringLiteral("MainMemo"));
+    MainMemo->setAccessibleName(QStringLiteral("Console"));
     topLayout->addWidget(MainMemo);
 
     SendEdit = new QLineEdit;
     SendEdit->setObjectName(QStringLiteral("SendEdit"));
+    SendEdit->setAccessibleName(QStringLiteral("Command"));
     // A typed line has no length limit of the program's own.
     SendEdit->setMaxLength(std::numeric_limits<int>::max());
     SendButton = new QPushButton(QStringLiteral("&Send"));
     SendButton->setObjectName(QStringLiteral("SendButton"));
+    SendButton->setAccessibleName(QStringLiteral("Send"));
     SendButton->setAutoDefault(false);
     SendButton->setDefault(false);
     BottomPanel = new TBottomPanel(client, SendEdit, SendButton);

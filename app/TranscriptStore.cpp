@@ -21,6 +21,17 @@ const char* lastBreakByte(const char* begin, const char* end)
     return std::max(lf, cr);
 }
 
+// UTF-16 code units of UTF-8 text: one per character, two for the four-byte ones.
+std::size_t utf16Units(const char* begin, const char* end)
+{
+    std::size_t units = 0;
+    for (const char* at = begin; at != end; ++at) {
+        const auto byte = static_cast<unsigned char>(*at);
+        units += ((byte & 0xC0) != 0x80) + (byte >= 0xF0);
+    }
+    return units;
+}
+
 } // namespace
 
 TranscriptStore::Block TranscriptStore::newBlock()
@@ -30,12 +41,7 @@ TranscriptStore::Block TranscriptStore::newBlock()
         throw std::bad_alloc();
     // Only a hint: without huge pages the block works the same, with more page faults.
     (void)::madvise(block, BlockSize, MADV_HUGEPAGE);
-    return Block(static_cast<char*>(block));
-}
-
-void TranscriptStore::BlockRelease::operator()(char* block) const
-{
-    std::free(block);
+    return Block(static_cast<char*>(block), [](char* held) { std::free(held); });
 }
 
 void TranscriptStore::append(std::string_view utf8)
@@ -44,6 +50,7 @@ void TranscriptStore::append(std::string_view utf8)
         return;
     if (const char* lastBreak = lastBreakByte(utf8.data(), utf8.data() + utf8.size()))
         LastLineStart = Size + static_cast<std::size_t>(lastBreak - utf8.data()) + 1;
+    countUtf16(utf8);
 
     while (!utf8.empty()) {
         const std::size_t offset = Size % BlockSize;
@@ -62,6 +69,52 @@ void TranscriptStore::clear()
     std::vector<Block>().swap(Blocks);
     Size = 0;
     LastLineStart = 0;
+    Utf16Size = 0;
+    std::vector<std::size_t>().swap(Utf16Checkpoints);
+}
+
+// Called before the bytes are stored, while Size is still where they go.
+void TranscriptStore::countUtf16(std::string_view utf8)
+{
+    for (std::size_t pos = Size; !utf8.empty();) {
+        if (pos % CheckpointBytes == 0)
+            Utf16Checkpoints.push_back(Utf16Size);
+        const std::size_t length = std::min(utf8.size(), CheckpointBytes - pos % CheckpointBytes);
+        Utf16Size += utf16Units(utf8.data(), utf8.data() + length);
+        pos += length;
+        utf8.remove_prefix(length);
+    }
+}
+
+std::size_t TranscriptStore::utf16Offset(std::size_t pos) const
+{
+    if (pos >= Size)
+        return Utf16Size;
+    const std::size_t checkpoint = pos / CheckpointBytes;
+    const char* block = Blocks[pos / BlockSize].get();
+    const std::size_t from = checkpoint * CheckpointBytes;
+    return Utf16Checkpoints[checkpoint] + utf16Units(block + from % BlockSize, block + pos % BlockSize);
+}
+
+std::size_t TranscriptStore::byteAtUtf16(std::size_t offset) const
+{
+    if (offset >= Utf16Size)
+        return Size;
+    const auto next = std::upper_bound(Utf16Checkpoints.begin(), Utf16Checkpoints.end(), offset);
+    const std::size_t checkpoint = static_cast<std::size_t>(next - Utf16Checkpoints.begin()) - 1;
+    std::size_t units = Utf16Checkpoints[checkpoint];
+    // A checkpoint's span never crosses a block.
+    const std::size_t from = checkpoint * CheckpointBytes;
+    const char* block = Blocks[from / BlockSize].get();
+    for (std::size_t pos = from; pos < Size; ++pos) {
+        const auto byte = static_cast<unsigned char>(block[pos % BlockSize]);
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        units += 1 + (byte >= 0xF0);
+        if (units > offset)
+            return pos;
+    }
+    return Size;
 }
 
 std::string TranscriptStore::bytes(std::size_t from, std::size_t to) const
@@ -75,16 +128,41 @@ std::string TranscriptStore::bytes(std::size_t from, std::size_t to) const
 std::size_t TranscriptStore::lineStartBefore(std::size_t lineEnd, std::size_t maxSearch) const
 {
     const std::size_t limit = lineEnd > maxSearch ? lineEnd - maxSearch : 0;
-    std::size_t end = lineEnd;
-    while (end > limit) {
-        const std::size_t blockStart = (end - 1) / BlockSize * BlockSize;
-        const std::size_t from = std::max(blockStart, limit);
-        const char* block = Blocks[blockStart / BlockSize].get();
-        if (const char* found = lastBreakByte(block + (from - blockStart), block + (end - blockStart)))
-            return blockStart + static_cast<std::size_t>(found - block) + 1;
-        end = from;
-    }
+    const std::size_t lastBreak = lastBreakIn(limit, lineEnd);
+    if (lastBreak != npos)
+        return lastBreak + 1;
     return limit == 0 ? 0 : npos;
+}
+
+std::size_t TranscriptStore::lastBreakIn(std::size_t from, std::size_t to) const
+{
+    for (std::size_t end = to; end > from;) {
+        const std::size_t blockStart = (end - 1) / BlockSize * BlockSize;
+        const std::size_t start = std::max(blockStart, from);
+        const char* block = Blocks[blockStart / BlockSize].get();
+        if (const char* found = lastBreakByte(block + (start - blockStart), block + (end - blockStart)))
+            return blockStart + static_cast<std::size_t>(found - block);
+        end = start;
+    }
+    return npos;
+}
+
+std::size_t TranscriptStore::firstBreakIn(std::size_t from, std::size_t to) const
+{
+    for (std::size_t start = from; start < to;) {
+        const std::size_t blockStart = start / BlockSize * BlockSize;
+        const std::size_t end = std::min(blockStart + BlockSize, to);
+        const char* begin = Blocks[blockStart / BlockSize].get() + (start - blockStart);
+        const std::size_t length = end - start;
+        const auto* lf = static_cast<const char*>(std::memchr(begin, '\n', length));
+        const auto* cr = static_cast<const char*>(std::memchr(begin, '\r', length));
+        if (lf != nullptr || cr != nullptr) {
+            const char* found = lf == nullptr ? cr : cr == nullptr ? lf : std::min(lf, cr);
+            return start + static_cast<std::size_t>(found - begin);
+        }
+        start = end;
+    }
+    return npos;
 }
 
 std::size_t TranscriptStore::previousLineEnd(std::size_t lineStart) const

@@ -24,7 +24,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -40,29 +39,6 @@ using namespace bench;
 // what it took in that time.
 constexpr std::chrono::seconds PlainTextTimeCap{15};
 constexpr std::chrono::seconds NoCap{3600};
-
-// A field of /proc/self/status in KiB, e.g. "VmRSS:".
-long statusKiB(const std::string& field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string name;
-    while (status >> name) {
-        long value = 0;
-        if (name == field && status >> value)
-            return value;
-        status.ignore(1 << 20, '\n');
-    }
-    throw std::runtime_error("no " + field + " in /proc/self/status");
-}
-
-// Sets the peak resident size (VmHWM) back to the current one.
-void resetPeakResidentSize()
-{
-    std::ofstream clearRefs("/proc/self/clear_refs");
-    clearRefs << "5" << std::flush;
-    if (!clearRefs)
-        throw std::runtime_error("cannot reset the peak resident size through /proc/self/clear_refs");
-}
 
 struct FloodResult {
     std::size_t bytes = 0;

@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core
   xvfb xauth xdotool x11-utils xclip procps
   openbox trayer imagemagick
+  at-spi2-core python3-pyatspi dbus-daemon
 )
 
 missing=()

@@ -1,7 +1,10 @@
 #include "app/ConsoleView.h"
 #include "app/TranscriptStore.h"
 
+#include <QAccessible>
+#include <QAccessibleTextInterface>
 #include <QApplication>
+#include <QRandomGenerator>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
@@ -61,6 +64,41 @@ struct PaintCounter : QObject {
         return false;
     }
 };
+
+bool isBreak(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r');
+}
+
+// The line that holds offset o of text, its break included: at the end, the last line or the
+// empty line behind a final break.
+std::pair<int, int> referenceLineAt(const QString& text, int o)
+{
+    const int size = static_cast<int>(text.size());
+    int at = o;
+    if (at == size && at > 0 && !isBreak(text[at - 1]))
+        --at;
+    if (at > 0 && at < size && text[at] == QLatin1Char('\n') && text[at - 1] == QLatin1Char('\r'))
+        --at;
+    int start = at;
+    while (start > 0 && !isBreak(text[start - 1]))
+        --start;
+    int end = at;
+    while (end < size && !isBreak(text[end]))
+        ++end;
+    if (end < size) {
+        ++end;
+        if (text[end - 1] == QLatin1Char('\r') && end < size && text[end] == QLatin1Char('\n'))
+            ++end;
+    }
+    return {start, end};
+}
+
+QAccessibleTextInterface* textOf(QWidget* widget)
+{
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    return accessible ? accessible->textInterface() : nullptr;
+}
 
 } // namespace
 
@@ -389,6 +427,129 @@ private slots:
         QVERIFY(bar->maximum() > 0);
         QCOMPARE(bar->grab().toImage().convertToFormat(QImage::Format_RGB32),
             enabledBar.grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+
+    // A screen reader reads a 100 MB transcript by offsets and lines, as a plain scan would.
+    void accessibleTextOfALargeTranscript()
+    {
+        QWidget panel;
+        panel.setEnabled(false);
+        auto* view = new TConsoleView(&panel);
+        QString expected;
+        for (int chunk = 0; expected.size() < 100 * 1000 * 1000; ++chunk) {
+            QString text = QStringLiteral("chunk %1\r\n").arg(chunk);
+            for (int line = 0; text.size() < 1000 * 1000; ++line)
+                text += QStringLiteral("%1 Gr\u00fc\u00dfe \u4e2d ").arg(line) + QString::fromUtf8("\xF0\x9F\x98\x80")
+                    + (line % 7 == 0 ? QStringLiteral(" lone\r") : line % 5 == 0 ? QStringLiteral("\n") : QStringLiteral("\r\n"));
+            view->append(text);
+            expected += text;
+        }
+        view->append(QStringLiteral("prompt>"));
+        expected += QStringLiteral("prompt>");
+
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(view);
+        QVERIFY(accessible);
+        QCOMPARE(accessible->role(), QAccessible::EditableText);
+        QVERIFY(accessible->state().readOnly);
+        QVERIFY(accessible->state().multiLine);
+        QVERIFY(!accessible->state().disabled);
+        QAccessibleTextInterface* text = accessible->textInterface();
+        QVERIFY(text);
+        const int count = static_cast<int>(expected.size());
+        QCOMPARE(text->characterCount(), count);
+        QCOMPARE(text->cursorPosition(), count);
+        QCOMPARE(text->selectionCount(), 0);
+
+        QRandomGenerator random(10);
+        std::vector<int> offsets{0, 1, count - 7, count - 1, count};
+        for (int i = 0; i < 300; ++i)
+            offsets.push_back(random.bounded(count));
+        for (int offset : offsets) {
+            if (offset < count && expected[offset].isLowSurrogate())
+                --offset;
+            int end = std::min(count, offset + random.bounded(3000));
+            if (end < count && expected[end].isLowSurrogate())
+                --end;
+            QCOMPARE(text->text(offset, end), expected.mid(offset, end - offset));
+
+            int start = -1;
+            int stop = -1;
+            const QString line = text->textAtOffset(offset, QAccessible::LineBoundary, &start, &stop);
+            const auto [lineStart, lineEnd] = referenceLineAt(expected, offset);
+            QCOMPARE(std::make_pair(start, stop), std::make_pair(lineStart, lineEnd));
+            QCOMPARE(line, expected.mid(lineStart, lineEnd - lineStart));
+            if (lineEnd < count) {
+                const QString next = text->textAfterOffset(offset, QAccessible::LineBoundary, &start, &stop);
+                QCOMPARE(start, lineEnd);
+                QCOMPARE(next, expected.mid(start, stop - start));
+            }
+        }
+        int start = -1;
+        int stop = -1;
+        QCOMPARE(text->textAtOffset(count, QAccessible::LineBoundary, &start, &stop), QStringLiteral("prompt>"));
+        const QString before = text->textBeforeOffset(count, QAccessible::LineBoundary, &start, &stop);
+        QCOMPARE(before, expected.mid(start, stop - start));
+        QVERIFY(isBreak(before.back()));
+        QCOMPARE(text->textAtOffset(count - 1, QAccessible::CharBoundary, &start, &stop), QStringLiteral(">"));
+    }
+
+    void accessibleLinesAndWords_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("breaks of every kind") << QStringLiteral("one\r\ntwo\rthree\n\r\n\rlast");
+        QTest::newRow("ends in a break") << QStringLiteral("a line\r\n");
+        QTest::newRow("surrogate pairs") << QString::fromUtf8("\xF0\x9F\x98\x80x\n\xF0\x9F\x98\x80 \xC3\xA9");
+    }
+
+    void accessibleLinesAndWords()
+    {
+        QFETCH(QString, text);
+        TConsoleView view;
+        view.append(text);
+        QAccessibleTextInterface* access = textOf(&view);
+        QVERIFY(access);
+        for (int offset = 0; offset <= text.size(); ++offset) {
+            if (offset < text.size() && text[offset].isLowSurrogate())
+                continue;
+            int start = -1;
+            int stop = -1;
+            const QString line = access->textAtOffset(offset, QAccessible::LineBoundary, &start, &stop);
+            const auto [lineStart, lineEnd] = referenceLineAt(text, offset);
+            QCOMPARE(std::make_pair(start, stop), std::make_pair(lineStart, lineEnd));
+            QCOMPARE(line, text.mid(lineStart, lineEnd - lineStart));
+            const QString word = access->textAtOffset(offset, QAccessible::WordBoundary, &start, &stop);
+            QVERIFY2(start <= offset && (offset <= stop), qPrintable(QStringLiteral("%1 %2 %3").arg(offset).arg(start).arg(stop)));
+            QCOMPARE(word, text.mid(start, stop - start));
+        }
+    }
+
+    // A line longer than a screen reader could use is read in pieces, the same pieces from any offset.
+    void overlongLineIsReadInPieces()
+    {
+        TConsoleView view;
+        const QString line = QString(300 * 1024, QLatin1Char('x'));
+        const QString text = QStringLiteral("before\n") + line + QStringLiteral("\nafter");
+        view.append(text);
+        QAccessibleTextInterface* access = textOf(&view);
+        QString read;
+        int pieces = 0;
+        for (int offset = 0; offset < text.size(); ++pieces) {
+            int start = -1;
+            int stop = -1;
+            const QString piece = access->textAtOffset(offset, QAccessible::LineBoundary, &start, &stop);
+            QCOMPARE(start, offset);
+            QVERIFY(stop > start);
+            QVERIFY(piece.size() <= 128 * 1024);
+            int midStart = -1;
+            int midStop = -1;
+            QCOMPARE(access->textAtOffset((start + stop) / 2, QAccessible::LineBoundary, &midStart, &midStop), piece);
+            QCOMPARE(std::make_pair(midStart, midStop), std::make_pair(start, stop));
+            read += piece;
+            offset = stop;
+        }
+        QCOMPARE(read, text);
+        QVERIFY(pieces >= 5);
     }
 };
 

@@ -3,10 +3,13 @@
 
 #include "server/VelmorController.h"
 
+#include <QAccessible>
+#include <QAccessibleTextInterface>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
 #include <QTest>
@@ -66,6 +69,46 @@ private slots:
         window->AppendText(QStringLiteral("new\r\nline"));
         window->CopyItem->trigger();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("new\r\nline"));
+    }
+
+    // What a screen reader finds: the console as an enabled read-only text in its disabled panel,
+    // the entry and the button by name.
+    void screenReaderFindsTheControlsByName()
+    {
+        auto window = makeWindow();
+        window->AppendText(QStringLiteral("banner\r\n"));
+        const auto named = [](QWidget* widget) { return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name); };
+        QCOMPARE(named(window->MainMemo), QStringLiteral("Console"));
+        QCOMPARE(named(window->SendEdit), QStringLiteral("Command"));
+        QCOMPARE(named(window->SendButton), QStringLiteral("Send"));
+        QCOMPARE(window->SendButton->text(), QStringLiteral("&Send"));
+
+        QVERIFY(!window->TopPanel->isEnabled());
+        QAccessibleInterface* console = QAccessible::queryAccessibleInterface(window->MainMemo);
+        QCOMPARE(console->role(), QAccessible::EditableText);
+        QVERIFY(!console->state().disabled);
+        QVERIFY(console->state().readOnly);
+        QCOMPARE(console->textInterface()->text(0, -1), QStringLiteral("banner\r\n"));
+    }
+
+    // What was copied stays on the clipboard, as UTF-8, whatever the view does afterwards.
+    void copiedTextOutlivesClearAndNewOutput()
+    {
+        auto window = makeWindow();
+        const QString copied = QStringLiteral("Gr\u00fc\u00dfe \u20ac \u4e2d\u6587\r\n") + QString(3 * 1024 * 1024, QLatin1Char('x'))
+            + QString::fromUtf8("\xF0\x9F\x98\x80\rend");
+        window->AppendText(copied);
+        window->CopyItem->trigger();
+        window->AppendText(QStringLiteral("after the copy"));
+        window->ClearItem->trigger();
+        window->AppendText(QStringLiteral("after the clear"));
+
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        QVERIFY(data->hasText());
+        QVERIFY(data->formats().contains(QStringLiteral("text/plain;charset=utf-8")));
+        QCOMPARE(data->data(QStringLiteral("text/plain")), copied.toUtf8());
+        QCOMPARE(data->data(QStringLiteral("text/plain;charset=utf-8")), copied.toUtf8());
+        QCOMPARE(QApplication::clipboard()->text(), copied);
     }
 
     // The real question box, found on screen and answered there.
