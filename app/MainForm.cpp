@@ -20,8 +20,6 @@ TMainForm::TMainForm(const std::string& settingsPath, TDialogs& dialogs, QWidget
     : QMainWindow(parent)
     , Dialogs(dialogs)
     , MainThread(std::make_shared<QtMainThreadInvoker>())
-    , OutputDecoder(QStringDecoder::System)
-    , ErrorDecoder(QStringDecoder::System)
 {
     CreateComponents();
     ConnectHandlers();
@@ -93,20 +91,28 @@ void TMainForm::AppendText(const QString& Text)
     CopyItem->setEnabled(true);
 }
 
-// A NUL byte ends what is appended of a chunk.
-static QByteArrayView upToNul(const std::string& text)
+void TMainForm::AppendText(std::string_view Utf8)
 {
-    return QByteArrayView(text.data(), static_cast<qsizetype>(std::min(text.find('\0'), text.size())));
+    MainMemo->appendUtf8(Utf8);
+    CopyItem->setEnabled(true);
 }
 
+// A NUL byte ends what is appended of a chunk.
+static std::string_view upToNul(const std::string& text)
+{
+    return std::string_view(text.data(), std::min(text.find('\0'), text.size()));
+}
+
+// Server output is UTF-8, as the system's text is; it is checked and stored as it stands.
 void TMainForm::ServerOutput(const std::string& Text)
 {
-    AppendText(OutputDecoder.decode(upToNul(Text)));
+    AppendText(OutputText.take(upToNul(Text)));
 }
 
 void TMainForm::ServerError(const std::string& Text)
 {
-    AppendText(QStringLiteral("ERROR: ") + ErrorDecoder.decode(upToNul(Text)));
+    AppendText(std::string_view("ERROR: "));
+    AppendText(ErrorText.take(upToNul(Text)));
 }
 
 void TMainForm::CopyItemClick()

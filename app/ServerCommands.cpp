@@ -58,8 +58,8 @@ void TMainForm::StartItemClick()
         const QString message = QStringLiteral("The server is not reading its input: %1 bytes are waiting.").arg(waiting);
         QMetaObject::invokeMethod(this, [this, message] { Dialogs.ShowError(this, message); }, Qt::QueuedConnection);
     };
-    OutputDecoder.resetState();
-    ErrorDecoder.resetState();
+    OutputText = {};
+    ErrorText = {};
     StartServer();
     StartItem->setEnabled(false);
     StopItem->setEnabled(true);
