@@ -25,7 +25,7 @@ void TVelmorPipeOutputThread::Execute()
         if (result == TurnResult::Empty)
             result = PumpOnce(ErrorPipe, Stream::Error, scratch);
         if (result == TurnResult::Empty)
-            Pause(PauseTime, {&OutputPipe, &ErrorPipe});
+            Pause(Forever, {&OutputPipe, &ErrorPipe});
     }
 }
 
