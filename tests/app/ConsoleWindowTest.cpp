@@ -51,9 +51,12 @@ private slots:
         useScript("err:one\\ntwo\\nthree\\n;sleep:300;out:no line end;sleep:300;out: continued\\n;nul");
         auto window = makeWindow();
         window->StartItem->trigger();
-        QTRY_VERIFY(transcript(*window).endsWith("continued\na"));
+        // A NUL is left out; what follows it in its chunk is shown, and copied.
+        QTRY_VERIFY(transcript(*window).endsWith("continued\nab"));
         QCOMPARE(transcript(*window).section("...\n", 1),
-            QStringLiteral("ERROR: one\ntwo\nthree\nno line end continued\na"));
+            QStringLiteral("ERROR: one\ntwo\nthree\nno line end continued\nab"));
+        window->CopyItem->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), transcript(*window));
     }
 
     void copyGivesTheWholeTextAndClearStartsAnew()
