@@ -1,14 +1,34 @@
 #include "app/Dialogs.h"
 
+#include "app/ScreenCentre.h"
+
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QShowEvent>
 
 namespace app {
+namespace {
+
+// The confirmation question stands in the middle of the screen, not over its window.
+class TConfirmBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        if (!event->spontaneous())
+            centreOnScreen(*this);
+    }
+};
+
+} // namespace
 
 bool TQtDialogs::Confirm(QWidget* parent, const QString& question)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), question, QMessageBox::Yes | QMessageBox::No, parent);
+    TConfirmBox box(QMessageBox::Question, QStringLiteral("Confirm"), question, QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;

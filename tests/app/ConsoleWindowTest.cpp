@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QTest>
 
@@ -100,6 +101,26 @@ private slots:
         QVERIFY(window.Controller->IsRunning());
         QVERIFY(transcript(window).endsWith("while asked\n"));
         window.Controller->Stop();
+    }
+
+    // The question stands in the middle of the screen, wherever the window is.
+    void theQuestionIsCentredOnTheScreen()
+    {
+        app::TQtDialogs realDialogs;
+        TMainForm window(settingsPath().toStdString(), realDialogs);
+        window.setGeometry(0, 0, 300, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        QPoint offCentre(-1, -1);
+        QTimer::singleShot(0, &window, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            offCentre = box->frameGeometry().center() - box->screen()->geometry().center();
+            box->reject();
+        });
+        realDialogs.Confirm(&window, QStringLiteral("Are you sure you want to shut down Velmor?"));
+        QVERIFY(offCentre.manhattanLength() <= 1);
     }
 };
 
