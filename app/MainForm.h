@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -94,6 +95,9 @@ private:
     void StartItemClick();
     void StartServer();
     void VelmorLocationItemClick();
+    // Shows the open-file dialog until the operator chooses a path that the settings file can
+    // hold, or cancels; such a path is local 8-bit text.
+    std::optional<std::string> LocateServer();
     void StopItemClick();
     void StopServer();
     void ExitItemClick();
