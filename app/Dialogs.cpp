@@ -43,11 +43,13 @@ std::optional<QString> TQtDialogs::LocateFile(QFileDialog& dialog)
 
 std::optional<QFont> TQtDialogs::ChooseFont(QWidget* parent, const QFont& current)
 {
-    bool accepted = false;
-    QFont font = QFontDialog::getFont(&accepted, current, parent);
-    if (!accepted)
+    QFontDialog dialog(current, parent);
+    // A face that is not installed opens on another one; OK without a change keeps the font as it was.
+    const QFont shown = dialog.currentFont();
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return font;
+    const QFont chosen = dialog.selectedFont();
+    return chosen == shown ? current : chosen;
 }
 
 void TQtDialogs::ShowError(QWidget* parent, const QString& message)
