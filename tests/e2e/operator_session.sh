@@ -221,7 +221,7 @@ xdotool key Return
 wait_for 60 "the About box to close" no_window_titled "About"
 
 log "screenshot of the window with the running server"
-activate_main_window || true
+wait_for 60 "the main window to be active" main_window_active
 mkdir -p "$(dirname "$screenshot")"
 import -frame -window "$window" -define png:exclude-chunk=date,time "$screenshot"
 
@@ -261,7 +261,8 @@ wait_for 60 "the confirmation" window_titled "Confirm"
 xdotool key alt+y
 wait_for 60 "the confirmation to close" no_window_titled "Confirm"
 copy_transcript_until "the stop lines" -x 'Done.'
-[[ $(tail -n 2 "$transcript" | head -n 1) == "Stopping Velmor in $demo..." ]] || fail "stop announcement"
+# Output read before the stop may still follow "Done.", so the announcement is looked for just above it.
+[[ $(grep -x -B 1 -m 1 'Done.' "$transcript" | head -n 1) == "Stopping Velmor in $demo..." ]] || fail "stop announcement"
 no_server_left() {
   ! pgrep -f "^$demo" >/dev/null && [[ -z "$(ps -o pid= --ppid "$program")" ]]
 }
