@@ -291,6 +291,9 @@ LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$work/lsan.supp" \
 QT_QPA_PLATFORM=xcb "$prefix/bin/VelmorWrapper" >"$work/program2.log" 2>&1 &
 program=$!
 pids+=("$program")
+# The new run's icon is a new window, which must not pass for a popup of the program.
+wait_for 60 "the program's icon in the tray" icon_in_tray
+icon=$(printf '%d' "$(tray_icon)")
 window_hex=""
 use_main_window
 menu_command f s
