@@ -93,20 +93,20 @@ void TMainForm::AppendText(const QString& Text)
     CopyItem->setEnabled(true);
 }
 
-// A NUL byte ends what is appended of a chunk.
-static QByteArrayView upToNul(const std::string& text)
+// A NUL byte is not shown; the rest of its chunk is.
+static QString withoutNul(QString text)
 {
-    return QByteArrayView(text.data(), static_cast<qsizetype>(std::min(text.find('\0'), text.size())));
+    return text.remove(QChar::Null);
 }
 
 void TMainForm::ServerOutput(const std::string& Text)
 {
-    AppendText(OutputDecoder.decode(upToNul(Text)));
+    AppendText(withoutNul(OutputDecoder.decode(Text)));
 }
 
 void TMainForm::ServerError(const std::string& Text)
 {
-    AppendText(QStringLiteral("ERROR: ") + ErrorDecoder.decode(upToNul(Text)));
+    AppendText(QStringLiteral("ERROR: ") + withoutNul(ErrorDecoder.decode(Text)));
 }
 
 void TMainForm::CopyItemClick()

@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -95,6 +96,9 @@ private:
     void StartItemClick();
     void StartServer();
     void VelmorLocationItemClick();
+    // Shows the open-file dialog until the operator chooses a path that the settings file can
+    // hold, or cancels; such a path is local 8-bit text.
+    std::optional<std::string> LocateServer();
     void StopItemClick();
     void StopServer();
     void ExitItemClick();

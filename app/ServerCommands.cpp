@@ -5,6 +5,7 @@
 #include "platform/ConsoleText.h"
 #include "prefs/SettingsFile.h"
 #include "prefs/SettingsNames.h"
+#include "prefs/StorableValue.h"
 #include "server/VelmorController.h"
 
 #include <QFileInfo>
@@ -39,11 +40,11 @@ void TMainForm::StartItemClick()
 {
     std::string path = IniFile->ReadString(prefs::kServerSection, prefs::kExePathKey, "");
     while (!namesExistingFile(path)) {
-        std::optional<QString> chosen = Dialogs.LocateFile(*ExecutableOpenDialog);
+        std::optional<std::string> chosen = LocateServer();
         if (!chosen)
             return;
-        if (QFileInfo(*chosen).isFile()) {
-            IniFile->WriteString(prefs::kServerSection, prefs::kExePathKey, chosen->toLocal8Bit().toStdString());
+        if (namesExistingFile(*chosen)) {
+            IniFile->WriteString(prefs::kServerSection, prefs::kExePathKey, *chosen);
             IniFile->UpdateFile();
             path = IniFile->ReadString(prefs::kServerSection, prefs::kExePathKey, "");
         }
@@ -75,11 +76,28 @@ void TMainForm::StartServer()
 
 void TMainForm::VelmorLocationItemClick()
 {
-    std::optional<QString> chosen = Dialogs.LocateFile(*ExecutableOpenDialog);
+    std::optional<std::string> chosen = LocateServer();
     if (!chosen)
         return;
-    IniFile->WriteString(prefs::kServerSection, prefs::kExePathKey, chosen->toLocal8Bit().toStdString());
+    IniFile->WriteString(prefs::kServerSection, prefs::kExePathKey, *chosen);
     IniFile->UpdateFile();
+}
+
+std::optional<std::string> TMainForm::LocateServer()
+{
+    for (;;) {
+        std::optional<QString> chosen = Dialogs.LocateFile(*ExecutableOpenDialog);
+        if (!chosen)
+            return std::nullopt;
+        std::string path = chosen->toLocal8Bit().toStdString();
+        if (prefs::IsStorableValue(path))
+            return path;
+        // Stored, it would come back as another path, or spill into further lines of the file.
+        Dialogs.ShowError(this, QStringLiteral("The settings file cannot hold the path \"%1\": a path must not "
+                                               "hold a line break, nor end in a blank or a control character. "
+                                               "Choose another file")
+                                    .arg(*chosen));
+    }
 }
 
 void TMainForm::StopItemClick()

@@ -96,6 +96,49 @@ private slots:
         QVERIFY(!window->Controller);
     }
 
+    void aPathTheSettingsCannotHoldIsRefusedAndAskedAgain_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("storable");
+        QTest::newRow("a blank inside") << QStringLiteral("velmor server") << true;
+        QTest::newRow("quotes") << QStringLiteral("\"velmor\" 'server'") << true;
+        QTest::newRow("non-ASCII letters") << QStringLiteral("v\u00E9lmor s\u00E9rver") << true;
+        QTest::newRow("a leading blank") << QStringLiteral(" velmor") << true;
+        QTest::newRow("a trailing blank") << QStringLiteral("velmor server ") << false;
+        QTest::newRow("a trailing tab") << QStringLiteral("velmor\t") << false;
+        QTest::newRow("a line break") << QStringLiteral("velmor\n[Window]") << false;
+        QTest::newRow("a carriage return") << QStringLiteral("velmor\rserver") << false;
+    }
+
+    void aPathTheSettingsCannotHoldIsRefusedAndAskedAgain()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, storable);
+        const QString chosen = folder->filePath(name);
+        QVERIFY(QFile::copy(TestServer, chosen));
+        // Where the trimmed path names a file too, the refused one must not start it.
+        QFile::copy(TestServer, chosen.trimmed());
+
+        dialogs.files = {chosen, TestServer};
+        auto window = makeWindow();
+        window->StartItem->trigger();
+        const QString started = storable ? chosen : TestServer;
+        QCOMPARE(dialogs.fileDialogsShown, storable ? 1 : 2);
+        QCOMPARE(dialogs.errors.size(), storable ? 0 : 1);
+        if (!storable)
+            QVERIFY(dialogs.errors.first().contains("The settings file cannot hold the path \"" + chosen + "\""));
+        QVERIFY(transcript(*window).startsWith("Starting Velmor in " + started + "...\n"));
+        QVERIFY(readAll(settingsPath()).contains("[Server]\r\nExePath=" + started.toLocal8Bit() + "\r\n\r\n"));
+        window->Controller->Stop();
+
+        // The Location command refuses it the same way, and stores nothing then.
+        dialogs.files = {chosen};
+        dialogs.errors.clear();
+        window->VelmorLocationItem->trigger();
+        QCOMPARE(dialogs.errors.size(), storable ? 0 : 1);
+        QVERIFY(readAll(settingsPath()).contains("[Server]\r\nExePath=" + started.toLocal8Bit() + "\r\n\r\n"));
+    }
+
     void aFailedLaunchIsReportedAndLeavesTheServerStopped()
     {
         const QString notExecutable = folder->filePath(QStringLiteral("server.txt"));
