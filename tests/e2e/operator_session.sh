@@ -6,8 +6,9 @@
 # window into the tray and bring it back with a double click on the icon, recall a command with
 # Up and send it again, stop the server with Yes, close the program, and compare the settings
 # file byte for byte; then start it again, start the server without the dialog, and end the
-# program with SIGTERM: the server must go and the settings stay. Titles are checked whole, as the window manager shows them. Every wait polls for
-# something the operator could see, with a generous limit; none waits for a fixed time.
+# program with SIGTERM: the server must go and the settings stay. Titles are checked whole, as
+# the window manager shows them. Every wait polls for something the operator could see, with a
+# generous limit; none waits for a fixed time.
 # Usage: operator_session.sh BUILD_DIR SCREENSHOT_PNG
 set -euo pipefail
 
@@ -19,43 +20,11 @@ prefix="$work/Velmor Wrapper"
 demo="$prefix/bin/velmor_demo_server"
 settings="$prefix/bin/VelmorWrapper.ini"
 transcript="$work/transcript"
-pids=()
+# shellcheck source=session_support.sh
+source "$(dirname "$0")/session_support.sh"
+show_more_on_failure() { if [[ -f "$transcript" ]]; then echo "--- last transcript"; cat "$transcript"; fi; }
 
-log() { printf '[e2e] %s\n' "$*"; }
-
-cleanup() {
-  local status=$?
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null || true
-  done
-  wait 2>/dev/null || true
-  if [[ $status -ne 0 ]]; then
-    for f in "$work"/*.log; do
-      [[ -s "$f" ]] && { echo "--- $(basename "$f")"; tail -n 40 "$f"; }
-    done
-    [[ -f "$transcript" ]] && { echo "--- last transcript"; cat "$transcript"; }
-  fi
-  rm -rf "$work"
-  exit "$status"
-}
-trap cleanup EXIT
-
-fail() { echo "[e2e] FAILED: $*" >&2; exit 1; }
-
-# wait_for SECONDS WHAT COMMAND...: polls COMMAND until it succeeds.
-wait_for() {
-  local seconds=$1 what=$2
-  shift 2
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    ((SECONDS < deadline)) || fail "timed out waiting for: $what"
-    sleep 0.2
-  done
-}
-
-for tool in make Xvfb openbox trayer xdotool xclip xprop xwininfo import; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh installs it)"
-done
+require_tools make Xvfb openbox trayer xdotool xclip xprop xwininfo import
 
 log "make install into $prefix"
 # As the operator installs, but from the build at hand: -o build keeps make from building again.
@@ -64,16 +33,10 @@ make -C "$source_dir" --no-print-directory -o build install BUILD="$build" PREFI
 [[ -x "$prefix/bin/VelmorWrapper" && -x "$demo" ]] || fail "install did not put both programs into bin/"
 [[ ! -e "$settings" ]] || fail "a fresh install has no settings file"
 
-# A private home, so that nothing here reads or writes the real one.
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER
+use_private_home
 
 log "starting Xvfb, openbox and the trayer tray"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for 60 "Xvfb to announce its display" test -s "$work/display"
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_xvfb
 
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
