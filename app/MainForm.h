@@ -15,6 +15,9 @@ class QMenu;
 class QPushButton;
 class QKeyEvent;
 
+namespace platform {
+struct ProcessEnd;
+}
 namespace prefs {
 class TSettingsFile;
 }
@@ -97,6 +100,7 @@ private:
     void VelmorLocationItemClick();
     void StopItemClick();
     void StopServer();
+    void ServerEnded(const platform::ProcessEnd& End);
     void ExitItemClick();
     bool FormCloseQuery();
     void FormClose();
