@@ -24,14 +24,14 @@ std::optional<ProcessEnd> ProcessWatch::end()
     siginfo_t info{};
     // WNOWAIT leaves the process a zombie for its owner to reap.
     while (::waitid(P_PIDFD, static_cast<id_t>(handle_.get()), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
-        // ECHILD: reaped already, which only a stop does; how it ended no longer matters then.
-        if (errno != EINTR) {
-            if (errno != ECHILD)
-                reportSystemError("Cannot learn how the server ended", errno);
-            // Left alone, its handle would stay readable and cut every pause short.
-            handle_.reset();
-            return std::nullopt;
-        }
+        if (errno == EINTR)
+            continue;
+        // ECHILD: its owner has reaped it already, and how it ended is no news to the owner.
+        if (errno != ECHILD)
+            reportSystemError("Cannot learn how the server ended", errno);
+        // Left alone, the handle would stay readable and cut every pause short.
+        handle_.reset();
+        return std::nullopt;
     }
     if (info.si_pid == 0)
         return std::nullopt;
