@@ -16,6 +16,9 @@ class QMenu;
 class QPushButton;
 class QKeyEvent;
 
+namespace platform {
+struct ProcessEnd;
+}
 namespace prefs {
 class TSettingsFile;
 }
@@ -101,6 +104,7 @@ private:
     std::optional<std::string> LocateServer();
     void StopItemClick();
     void StopServer();
+    void ServerEnded(const platform::ProcessEnd& End);
     void ExitItemClick();
     bool FormCloseQuery();
     void FormClose();

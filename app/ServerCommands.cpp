@@ -7,6 +7,7 @@
 #include "prefs/SettingsNames.h"
 #include "prefs/StorableValue.h"
 #include "server/VelmorController.h"
+#include "tray/TrayIcon.h"
 
 #include <QFileInfo>
 
@@ -59,6 +60,8 @@ void TMainForm::StartItemClick()
         const QString message = QStringLiteral("The server is not reading its input: %1 bytes are waiting.").arg(waiting);
         QMetaObject::invokeMethod(this, [this, message] { Dialogs.ShowError(this, message); }, Qt::QueuedConnection);
     };
+    Controller->OnServerEnded = [this](server::TVelmorController&, const platform::ProcessEnd& end) { ServerEnded(end); };
+    JvTrayIcon1->showServerEnded(false);
     OutputDecoder.resetState();
     ErrorDecoder.resetState();
     StartServer();
@@ -116,6 +119,16 @@ void TMainForm::StopServer()
     AppendText(announcement("Stopping", *Controller));
     Controller->Stop();
     AppendText(QStringLiteral("Done.") + ConsoleLineEnd);
+}
+
+// The run stays as it is: Stop still asks, reaps the server and writes its lines.
+void TMainForm::ServerEnded(const platform::ProcessEnd& End)
+{
+    const QString how = End.killedBySignal()
+        ? QStringLiteral("killed by signal ") + QString::fromLatin1(End.signalName)
+        : QStringLiteral("exit code %1").arg(End.exitCode);
+    AppendText(QStringLiteral("Velmor ended by itself (") + how + QStringLiteral(").") + ConsoleLineEnd);
+    JvTrayIcon1->showServerEnded(true);
 }
 
 void TMainForm::ExitItemClick()

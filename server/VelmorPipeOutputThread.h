@@ -4,6 +4,8 @@
 #include "platform/Thread.h"
 
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 
 namespace server {
@@ -14,8 +16,9 @@ class TVelmorController;
 // standard error, reads what is waiting in chunks of at most BufferSize bytes and hands each chunk
 // to the main thread, where it raises the controller's OnOutput or OnError. Standard output always
 // comes first; the only pause is when both pipes are empty, at most PauseTime and cut short by new
-// output or a stop request. It owns both read ends and
-// closes them when it ends; it releases itself (see TThread).
+// output or a stop request. Once given a watch on the server, it also raises the controller's
+// OnServerEnded when the server ends, after everything the server wrote before its end has been
+// handed over. It owns both read ends and closes them when it ends; it releases itself (see TThread).
 class TVelmorPipeOutputThread : public platform::TThread {
 public:
     static constexpr std::size_t BufferSize = 8192;
@@ -24,6 +27,9 @@ public:
     // Created suspended; Resume() starts it.
     TVelmorPipeOutputThread(std::shared_ptr<TVelmorController> Controller, platform::PipeEnd OutputPipe,
         platform::PipeEnd ErrorPipe, std::shared_ptr<platform::MainThreadInvoker> MainThread);
+
+    // Called on the main thread once the server runs, which is after the pump has started.
+    void WatchServer(platform::ProcessWatch Server);
 
 protected:
     void Execute() override;
@@ -34,6 +40,8 @@ private:
 
     TurnResult PumpOnce(const platform::PipeEnd& Pipe, Stream Which, std::span<char> Scratch);
     void Fire(Stream Which);
+    void FireServerEnded(const platform::ProcessEnd& End);
+    std::optional<platform::ProcessWatch> TakeServerWatch();
 
     // Destroyed in reverse order: the output pipe is closed before the error pipe.
     std::shared_ptr<TVelmorController> Controller;
@@ -41,6 +49,9 @@ private:
     platform::PipeEnd OutputPipe;
     // Written by the pump only while no hand-over is pending, read by the main thread only during one.
     std::string Buffer;
+    // The watch from WatchServer(), until the pump takes it.
+    std::mutex GivenWatchMutex;
+    std::optional<platform::ProcessWatch> GivenWatch;
 };
 
 } // namespace server

@@ -2,6 +2,7 @@
 #include "MainFormFixture.h"
 
 #include "server/VelmorController.h"
+#include "tray/TrayIcon.h"
 
 #include <QFile>
 #include <QTest>
@@ -32,6 +33,57 @@ private slots:
         QVERIFY(!window->Controller->IsRunning());
         QCOMPARE(transcript(*window), "Starting Velmor in " + TestServer + "...\nhello\n"
                 + "Stopping Velmor in " + TestServer + "...\nDone.\n");
+    }
+
+    void aServerEndingByItselfIsNoticedAfterItsLastOutput_data()
+    {
+        QTest::addColumn<QByteArray>("end");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("exit code") << QByteArray("exit:3") << QStringLiteral("Velmor ended by itself (exit code 3).\n");
+        QTest::newRow("signal") << QByteArray("signal:9") << QStringLiteral("Velmor ended by itself (killed by signal SIGKILL).\n");
+    }
+
+    void aServerEndingByItselfIsNoticedAfterItsLastOutput()
+    {
+        QFETCH(QByteArray, end);
+        QFETCH(QString, line);
+        storeServerPath(TestServer);
+        useScript("burst:100000;out:last words\\n;" + end);
+        auto window = makeWindow();
+        auto toolTip = [&] { return window->JvTrayIcon1->systemTrayIcon().toolTip(); };
+        window->StartItem->trigger();
+        QTRY_VERIFY(transcript(*window).endsWith(line));
+        QVERIFY(transcript(*window).endsWith("last words\n" + line));
+        QCOMPARE(transcript(*window).size(), ("Starting Velmor in " + TestServer + "...\n").size() + 100011 + line.size());
+        QCOMPARE(toolTip(), QStringLiteral("Velmor Wrapper \u2014 server ended"));
+        QVERIFY(menusShow(*window, true));
+
+        dialogs.confirmAnswers = {true};
+        window->StopItem->trigger();
+        QCOMPARE(dialogs.questions, QStringList{"Are you sure you want to shut down Velmor?"});
+        QVERIFY(transcript(*window).endsWith(line + "Stopping Velmor in " + TestServer + "...\nDone.\n"));
+        QVERIFY(menusShow(*window, false));
+
+        useScript("");
+        window->StartItem->trigger();
+        QCOMPARE(toolTip(), QStringLiteral("Velmor Wrapper"));
+        window->Controller->Stop();
+    }
+
+    void aServerEndedByStopIsNotNoticed()
+    {
+        storeServerPath(TestServer);
+        useScript("out:hello\\n");
+        dialogs.confirmAnswers = {true};
+        auto window = makeWindow();
+        window->StartItem->trigger();
+        QTRY_VERIFY(transcript(*window).endsWith("hello\n"));
+        window->StopItem->trigger();
+        const QString stopped = transcript(*window);
+        QTest::qWait(500);
+        QCOMPARE(transcript(*window), stopped);
+        QVERIFY(stopped.endsWith("hello\nStopping Velmor in " + TestServer + "...\nDone.\n"));
+        QCOMPARE(window->JvTrayIcon1->systemTrayIcon().toolTip(), QStringLiteral("Velmor Wrapper"));
     }
 
     void startLocatesTheServerWhenThePathNamesNoFile_data()
