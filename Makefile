@@ -12,27 +12,27 @@ setup:
 	@./scripts/setup.sh
 
 configure: setup
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_ARGS) >/dev/null
+	@cmake -S . -B "$(BUILD)" -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_ARGS) >/dev/null
 
 build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
+	@cmake --build "$(BUILD)" -j $(JOBS)
 
 run: build
-	@./scripts/run.sh $(BUILD)
+	@./scripts/run.sh "$(BUILD)"
 
 test: build
-	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
+	@cd "$(BUILD)" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
 
 bench: build
-	@./bench/run.sh $(BUILD)
+	@./bench/run.sh "$(BUILD)"
 
 # Renews the README's screenshot from the end-to-end test's run.
 screenshot: build
-	@cd $(BUILD) && ctest -L e2e --output-on-failure
-	@cp $(BUILD)/screenshot.png docs/screenshot.png
+	@cd "$(BUILD)" && ctest -L e2e --output-on-failure
+	@cp "$(BUILD)/screenshot.png" docs/screenshot.png
 
 install: build
-	@cmake --install $(BUILD) --prefix $(PREFIX)
+	@cmake --install "$(BUILD)" --prefix "$(PREFIX)"
 
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf "$(BUILD)"

@@ -1,13 +1,12 @@
 #include "app/AboutBox.h"
 
 #include "app/ProgramIcon.h"
+#include "app/ScreenCentre.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 
 namespace app {
@@ -38,13 +37,6 @@ QLabel* addNoticeLabel(QWidget* parent, const char* name, const QString& text, Q
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setGeometry(position.x(), position.y(), width, 2 * label->fontMetrics().lineSpacing());
     return label;
-}
-
-QScreen* screenToCentreOn()
-{
-    if (const QWidget* active = QApplication::activeWindow())
-        return active->screen();
-    return QGuiApplication::primaryScreen();
 }
 
 } // namespace
@@ -84,17 +76,7 @@ TAboutBox::TAboutBox(QWidget* parent)
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
     okButton->setFocus();
 
-    centreOnScreen();
-}
-
-void TAboutBox::centreOnScreen()
-{
-    const QScreen* screen = screenToCentreOn();
-    if (screen == nullptr)
-        return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->geometry().center());
-    move(frame.topLeft());
+    centreOnScreen(*this);
 }
 
 void TAboutBox::showEvent(QShowEvent* event)
@@ -102,7 +84,7 @@ void TAboutBox::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     // Only a shown window knows its frame, and the whole window is what should be centred.
     if (!event->spontaneous())
-        centreOnScreen();
+        centreOnScreen(*this);
 }
 
 void TAboutBox::ShowAboutBox()

@@ -21,9 +21,6 @@ protected:
     // Escape must not close the box: it has no cancel button.
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
-
-private:
-    void centreOnScreen();
 };
 
 } // namespace app

@@ -1,14 +1,34 @@
 #include "app/Dialogs.h"
 
+#include "app/ScreenCentre.h"
+
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QShowEvent>
 
 namespace app {
+namespace {
+
+// The confirmation question stands in the middle of the screen, not over its window.
+class TConfirmBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event);
+        if (!event->spontaneous())
+            centreOnScreen(*this);
+    }
+};
+
+} // namespace
 
 bool TQtDialogs::Confirm(QWidget* parent, const QString& question)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), question, QMessageBox::Yes | QMessageBox::No, parent);
+    TConfirmBox box(QMessageBox::Question, QStringLiteral("Confirm"), question, QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
@@ -23,11 +43,13 @@ std::optional<QString> TQtDialogs::LocateFile(QFileDialog& dialog)
 
 std::optional<QFont> TQtDialogs::ChooseFont(QWidget* parent, const QFont& current)
 {
-    bool accepted = false;
-    QFont font = QFontDialog::getFont(&accepted, current, parent);
-    if (!accepted)
+    QFontDialog dialog(current, parent);
+    // A face that is not installed opens on another one; OK without a change keeps the font as it was.
+    const QFont shown = dialog.currentFont();
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return font;
+    const QFont chosen = dialog.selectedFont();
+    return chosen == shown ? current : chosen;
 }
 
 void TQtDialogs::ShowError(QWidget* parent, const QString& message)

@@ -1,5 +1,6 @@
 #include "app/ExecutableOpenDialog.h"
 
+#include <QCompleter>
 #include <QFileSystemModel>
 #include <QSortFilterProxyModel>
 
@@ -51,6 +52,17 @@ TExecutableOpenDialog::TExecutableOpenDialog(QWidget* parent) : QFileDialog(pare
     setProxyModel(filter);
     connect(this, &QFileDialog::filterSelected, this,
         [filter](const QString& nameFilter) { filter->setActive(nameFilter == ExecutableFilter); });
+}
+
+void TExecutableOpenDialog::done(int result)
+{
+    // The file name's completion list is a window of its own, and the dialog's closing leaves it
+    // on screen, where it takes the operator's next key. Detached from its edit it closes, and no
+    // directory listing that ends later can show it again; the edit takes it back when it next
+    // has the focus.
+    for (QCompleter* completer : findChildren<QCompleter*>())
+        completer->setWidget(nullptr);
+    QFileDialog::done(result);
 }
 
 } // namespace app

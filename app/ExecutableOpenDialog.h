@@ -14,6 +14,8 @@ public:
     static inline const QString AllFilesFilter = QStringLiteral("All Files (*)");
 
     explicit TExecutableOpenDialog(QWidget* parent = nullptr);
+
+    void done(int result) override;
 };
 
 } // namespace app

@@ -14,6 +14,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+#include <iterator>
+
 namespace app {
 
 TMainForm::TMainForm(const std::string& settingsPath, TDialogs& dialogs, QWidget* parent)
@@ -97,22 +100,26 @@ void TMainForm::AppendText(std::string_view Utf8)
     CopyItem->setEnabled(true);
 }
 
-// A NUL byte ends what is appended of a chunk.
-static std::string_view upToNul(const std::string& text)
+// A NUL byte is not shown; the rest of its chunk is. `Buffer` holds the result when it differs.
+static std::string_view withoutNul(std::string_view text, std::string& Buffer)
 {
-    return std::string_view(text.data(), std::min(text.find('\0'), text.size()));
+    if (text.find('\0') == std::string_view::npos)
+        return text;
+    Buffer.clear();
+    std::remove_copy(text.begin(), text.end(), std::back_inserter(Buffer), '\0');
+    return Buffer;
 }
 
 // Server output is UTF-8, as the system's text is; it is checked and stored as it stands.
 void TMainForm::ServerOutput(const std::string& Text)
 {
-    AppendText(OutputText.take(upToNul(Text)));
+    AppendText(withoutNul(OutputText.take(Text), NulFreeText));
 }
 
 void TMainForm::ServerError(const std::string& Text)
 {
     AppendText(std::string_view("ERROR: "));
-    AppendText(ErrorText.take(upToNul(Text)));
+    AppendText(withoutNul(ErrorText.take(Text), NulFreeText));
 }
 
 void TMainForm::CopyItemClick()

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,9 @@ class QMenu;
 class QPushButton;
 class QKeyEvent;
 
+namespace platform {
+struct ProcessEnd;
+}
 namespace prefs {
 class TSettingsFile;
 }
@@ -98,8 +102,12 @@ private:
     void StartItemClick();
     void StartServer();
     void VelmorLocationItemClick();
+    // Shows the open-file dialog until the operator chooses a path that the settings file can
+    // hold, or cancels; such a path is local 8-bit text.
+    std::optional<std::string> LocateServer();
     void StopItemClick();
     void StopServer();
+    void ServerEnded(const platform::ProcessEnd& End);
     void ExitItemClick();
     bool FormCloseQuery();
     void FormClose();
@@ -127,6 +135,8 @@ private:
     // One per stream, so that a character split over two chunks shows whole.
     TUtf8Stream OutputText;
     TUtf8Stream ErrorText;
+    // Server output with its NUL bytes left out, when it had any.
+    std::string NulFreeText;
 };
 
 } // namespace app

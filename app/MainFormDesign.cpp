@@ -136,7 +136,10 @@ void TMainForm::CreateComponents()
 
     // The entry strip uses the screen's menu font; the view keeps a font of its own.
     setFont(QApplication::font("QMenu"));
-    MainMemo->setFont(QFont(QStringLiteral("Courier New"), 10));
+    QFont consoleFont(QStringLiteral("Courier New"), 10);
+    // Where the face is missing, another fixed-pitch one stands in: the view still looks like a console.
+    consoleFont.setStyleHint(QFont::TypeWriter);
+    MainMemo->setFont(consoleFont);
 
     ExecutableOpenDialog = new TExecutableOpenDialog(this);
     JvTrayIcon1 = new tray::TTrayIcon(this, programIcon());

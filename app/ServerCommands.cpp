@@ -5,7 +5,9 @@
 #include "platform/ConsoleText.h"
 #include "prefs/SettingsFile.h"
 #include "prefs/SettingsNames.h"
+#include "prefs/StorableValue.h"
 #include "server/VelmorController.h"
+#include "tray/TrayIcon.h"
 
 #include <QFileInfo>
 
@@ -39,11 +41,11 @@ void TMainForm::StartItemClick()
 {
     std::string path = IniFile->ReadString(prefs::kServerSection, prefs::kExePathKey, "");
     while (!namesExistingFile(path)) {
-        std::optional<QString> chosen = Dialogs.LocateFile(*ExecutableOpenDialog);
+        std::optional<std::string> chosen = LocateServer();
         if (!chosen)
             return;
-        if (QFileInfo(*chosen).isFile()) {
-            IniFile->WriteString(prefs::kServerSection, prefs::kExePathKey, chosen->toLocal8Bit().toStdString());
+        if (namesExistingFile(*chosen)) {
+            IniFile->WriteString(prefs::kServerSection, prefs::kExePathKey, *chosen);
             IniFile->UpdateFile();
             path = IniFile->ReadString(prefs::kServerSection, prefs::kExePathKey, "");
         }
@@ -58,6 +60,8 @@ void TMainForm::StartItemClick()
         const QString message = QStringLiteral("The server is not reading its input: %1 bytes are waiting.").arg(waiting);
         QMetaObject::invokeMethod(this, [this, message] { Dialogs.ShowError(this, message); }, Qt::QueuedConnection);
     };
+    Controller->OnServerEnded = [this](server::TVelmorController&, const platform::ProcessEnd& end) { ServerEnded(end); };
+    JvTrayIcon1->showServerEnded(false);
     OutputText = {};
     ErrorText = {};
     StartServer();
@@ -75,11 +79,28 @@ void TMainForm::StartServer()
 
 void TMainForm::VelmorLocationItemClick()
 {
-    std::optional<QString> chosen = Dialogs.LocateFile(*ExecutableOpenDialog);
+    std::optional<std::string> chosen = LocateServer();
     if (!chosen)
         return;
-    IniFile->WriteString(prefs::kServerSection, prefs::kExePathKey, chosen->toLocal8Bit().toStdString());
+    IniFile->WriteString(prefs::kServerSection, prefs::kExePathKey, *chosen);
     IniFile->UpdateFile();
+}
+
+std::optional<std::string> TMainForm::LocateServer()
+{
+    for (;;) {
+        std::optional<QString> chosen = Dialogs.LocateFile(*ExecutableOpenDialog);
+        if (!chosen)
+            return std::nullopt;
+        std::string path = chosen->toLocal8Bit().toStdString();
+        if (prefs::IsStorableValue(path))
+            return path;
+        // Stored, it would come back as another path, or spill into further lines of the file.
+        Dialogs.ShowError(this, QStringLiteral("The settings file cannot hold the path \"%1\": a path must not "
+                                               "hold a line break, nor end in a blank or a control character. "
+                                               "Choose another file")
+                                    .arg(*chosen));
+    }
 }
 
 void TMainForm::StopItemClick()
@@ -98,6 +119,16 @@ void TMainForm::StopServer()
     AppendText(announcement("Stopping", *Controller));
     Controller->Stop();
     AppendText(QStringLiteral("Done.") + ConsoleLineEnd);
+}
+
+// The run stays as it is: Stop still asks, reaps the server and writes its lines.
+void TMainForm::ServerEnded(const platform::ProcessEnd& End)
+{
+    const QString how = End.killedBySignal()
+        ? QStringLiteral("killed by signal ") + QString::fromLatin1(End.signalName)
+        : QStringLiteral("exit code %1").arg(End.exitCode);
+    AppendText(QStringLiteral("Velmor ended by itself (") + how + QStringLiteral(").") + ConsoleLineEnd);
+    JvTrayIcon1->showServerEnded(true);
 }
 
 void TMainForm::ExitItemClick()

@@ -50,7 +50,6 @@ TVelmorApplication::TVelmorApplication(int& argc, char** argv, TDialogs& dialogs
     , Dialogs(dialogs)
 {
     setApplicationName(QStringLiteral("VelmorWrapper"));
-    setApplicationDisplayName(QStringLiteral("VelmorWrapper"));
 }
 
 bool TVelmorApplication::notify(QObject* receiver, QEvent* event)

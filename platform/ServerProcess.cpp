@@ -199,6 +199,18 @@ void ServerProcess::startKeeper(const std::string& exePath)
     keeperLine_ = std::move(line.write);
 }
 
+ProcessWatch ServerProcess::watch() const
+{
+    if (pid_ <= 0)
+        return {};
+    // The server is unreaped until killAndReap(), so pid_ cannot name another process yet.
+    // Called directly: the C library's own declaration of pidfd_open() does not link from C++ here.
+    UniqueFd handle(static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0u)));
+    if (!handle)
+        reportSystemError("Cannot watch the server for its end", errno);
+    return ProcessWatch(std::move(handle));
+}
+
 ServerProcess::ServerProcess(ServerProcess&& other) noexcept
     : pid_(std::exchange(other.pid_, -1))
     , keeper_(std::exchange(other.keeper_, -1))

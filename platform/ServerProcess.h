@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Pipe.h"
+#include "platform/ProcessWatch.h"
 
 #include <stdexcept>
 #include <string>
@@ -34,6 +35,10 @@ public:
     ~ServerProcess();
 
     pid_t id() const { return pid_; }
+
+    // A new watch on the server's end, which leaves reaping to killAndReap(); an empty watch when
+    // the system cannot give one (reported), or after killAndReap().
+    ProcessWatch watch() const;
 
     // Kills the whole group at once, without notice, ends the keeper and reaps both in the
     // background so that no zombie is left and the caller never waits. Does nothing the second time.

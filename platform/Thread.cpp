@@ -68,15 +68,17 @@ void TThread::Synchronize(const std::function<void()>& function)
 }
 
 void TThread::Pause(std::chrono::milliseconds time, std::initializer_list<const PipeEnd*> readable,
-    const PipeEnd* writable)
+    const PipeEnd* writable, const ProcessWatch* ending)
 {
-    std::array<pollfd, MaxPausePipes + 1> watched{};
+    std::array<pollfd, MaxPausePipes + 2> watched{};
     watched[0] = {wakeSignal_.get(), POLLIN, 0};
     nfds_t count = 1;
     for (const PipeEnd* pipe : readable)
         watched.at(count++) = {pipe->get(), POLLIN, 0};
     if (writable)
         watched.at(count++) = {writable->get(), POLLOUT, 0};
+    if (ending && *ending)
+        watched.at(count++) = {ending->handle().get(), POLLIN, 0};
     const int timeout
         = time == Forever ? -1 : static_cast<int>(std::min<std::chrono::milliseconds::rep>(time.count(), INT_MAX));
     if (::poll(watched.data(), count, timeout) < 0 && errno != EINTR)

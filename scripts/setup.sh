@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core
+  # Liberation Mono, which fontconfig shows for "Courier New", the console's design face.
+  fonts-liberation
   xvfb xauth xdotool x11-utils xclip procps
   openbox trayer imagemagick
   at-spi2-core python3-pyatspi dbus-daemon

@@ -55,8 +55,10 @@ void TVelmorController::Start()
         pump->Resume();
         writer->Resume();
         Process.emplace(platform::ServerProcess::launch(ExePath, WorkDir, input.read, output.write, error.write));
+        pump->WatchServer(Process->watch());
     } catch (...) {
         // Ending the threads closes their ends; the other ends close as the locals go.
+        Process.reset();
         pump->Terminate();
         writer->Terminate();
         throw;
@@ -75,13 +77,14 @@ void TVelmorController::Start()
 void TVelmorController::Stop()
 {
     if (Running) {
-        Process->killAndReap();
-        Process.reset();
-        Outgoing->Clear();
-        // The stop requests come before the ends close: by the time the pump's peeks fail for
+        // The stop requests come before the kill and before the ends close: the pump then takes
+        // the end it sees for Stop's and does not report it, and by the time its peeks fail for
         // want of a writer, it already sees its request and ends instead of spinning.
         if (auto pump = OutputThread.lock())
             pump->Terminate();
+        Process->killAndReap();
+        Process.reset();
+        Outgoing->Clear();
         if (auto writer = InputThread.lock())
             writer->Terminate();
         ServerStdErr.reset();

@@ -2,6 +2,7 @@
 
 #include "platform/MainThreadInvoker.h"
 #include "platform/Pipe.h"
+#include "platform/ProcessWatch.h"
 #include "platform/ServerProcess.h"
 
 #include <cstddef>
@@ -22,6 +23,8 @@ class TVelmorPipeOutputThread;
 using TServerTextEvent = std::function<void(TVelmorController& Sender, const std::string& Text)>;
 // The server has taken none of its waiting input for a while; Waiting bytes are still queued.
 using TInputStalledEvent = std::function<void(TVelmorController& Sender, std::size_t Waiting)>;
+// The server has ended by itself, the way End says.
+using TServerEndedEvent = std::function<void(TVelmorController& Sender, const platform::ProcessEnd& End)>;
 
 // One run of the server: launches it with its standard streams on pipes, pumps its output back to
 // the main thread, writes operator input to it and kills it. Every start uses a new controller.
@@ -44,6 +47,9 @@ public:
     // Raised once when queued input has waited TVelmorInputThread::StallTime without the server
     // taking any of it; again only after everything waiting has been taken.
     TInputStalledEvent OnInputStalled;
+    // Raised once when the server ends by itself, after the last of its output; never for a server
+    // that Stop ends. The controller stays running: the server is reaped by Stop, as ever.
+    TServerEndedEvent OnServerEnded;
 
     // Throws std::runtime_error naming the path and the system's reason when the server cannot be
     // launched; everything made so far is released then and the controller stays not running.

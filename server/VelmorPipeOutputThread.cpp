@@ -3,6 +3,7 @@
 #include "server/VelmorController.h"
 
 #include <array>
+#include <utility>
 
 namespace server {
 
@@ -16,16 +17,48 @@ TVelmorPipeOutputThread::TVelmorPipeOutputThread(std::shared_ptr<TVelmorControll
 {
 }
 
+void TVelmorPipeOutputThread::WatchServer(platform::ProcessWatch Server)
+{
+    {
+        std::lock_guard lock(GivenWatchMutex);
+        GivenWatch = std::move(Server);
+    }
+    Wake();
+}
+
+std::optional<platform::ProcessWatch> TVelmorPipeOutputThread::TakeServerWatch()
+{
+    std::lock_guard lock(GivenWatchMutex);
+    return std::exchange(GivenWatch, std::nullopt);
+}
+
 void TVelmorPipeOutputThread::Execute()
 {
     std::array<char, BufferSize> scratch;
+    // None until WatchServer() has been called.
+    std::optional<platform::ProcessWatch> server;
+    // Set once the server has been seen ended, until both pipes have been found empty after that.
+    std::optional<platform::ProcessEnd> serverEnd;
     while (!Terminated()) {
+        if (!server)
+            server = TakeServerWatch();
         // One chunk at most per turn; standard error only when standard output was empty.
         TurnResult result = PumpOnce(OutputPipe, Stream::Output, scratch);
         if (result == TurnResult::Empty)
             result = PumpOnce(ErrorPipe, Stream::Error, scratch);
-        if (result == TurnResult::Empty)
-            Pause(Forever, {&OutputPipe, &ErrorPipe});
+        if (result != TurnResult::Empty)
+            continue;
+        if (serverEnd) {
+            // Both pipes were empty after the end: the server's last output has been handed over.
+            const platform::ProcessEnd end = *std::exchange(serverEnd, std::nullopt);
+            *server = {};
+            Synchronize([this, &end] { FireServerEnded(end); });
+            continue;
+        }
+        // Whatever the server wrote before its end is in the pipes by now: one more look at both.
+        if (server && (serverEnd = server->end()))
+            continue;
+        Pause(Forever, {&OutputPipe, &ErrorPipe}, nullptr, server ? &*server : nullptr);
     }
 }
 
@@ -48,6 +81,13 @@ TVelmorPipeOutputThread::TurnResult TVelmorPipeOutputThread::PumpOnce(
         Synchronize([this, Which] { Fire(Which); });
     }
     return TurnResult::Delivered;
+}
+
+void TVelmorPipeOutputThread::FireServerEnded(const platform::ProcessEnd& End)
+{
+    // A server that Stop has killed did not end by itself.
+    if (Controller->IsRunning() && Controller->OnServerEnded)
+        Controller->OnServerEnded(*Controller, End);
 }
 
 void TVelmorPipeOutputThread::Fire(Stream Which)

@@ -4,6 +4,8 @@
 #include "platform/Thread.h"
 
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 
 namespace server {
@@ -13,9 +15,10 @@ class TVelmorController;
 // The output pump of one server run: polls the read ends of the server's standard output and
 // standard error, reads what is waiting in chunks of at most BufferSize bytes and hands each chunk
 // to the main thread, where it raises the controller's OnOutput or OnError. Standard output always
-// comes first; the only pause is when both pipes are empty, and it lasts until new output or a stop
-// request, so that a silent server costs no wake-ups. It owns both read ends and closes them when it
-// ends; it releases itself (see TThread).
+// comes first; the only pause is when both pipes are empty, and it lasts until new output, the
+// server's end or a stop request, so that a silent server costs no wake-ups. Once given a watch on the server, it also raises the controller's
+// OnServerEnded when the server ends, after everything the server wrote before its end has been
+// handed over. It owns both read ends and closes them when it ends; it releases itself (see TThread).
 class TVelmorPipeOutputThread : public platform::TThread {
 public:
     static constexpr std::size_t BufferSize = 8192;
@@ -23,6 +26,9 @@ public:
     // Created suspended; Resume() starts it.
     TVelmorPipeOutputThread(std::shared_ptr<TVelmorController> Controller, platform::PipeEnd OutputPipe,
         platform::PipeEnd ErrorPipe, std::shared_ptr<platform::MainThreadInvoker> MainThread);
+
+    // Called on the main thread once the server runs, which is after the pump has started.
+    void WatchServer(platform::ProcessWatch Server);
 
 protected:
     void Execute() override;
@@ -33,6 +39,8 @@ private:
 
     TurnResult PumpOnce(const platform::PipeEnd& Pipe, Stream Which, std::span<char> Scratch);
     void Fire(Stream Which);
+    void FireServerEnded(const platform::ProcessEnd& End);
+    std::optional<platform::ProcessWatch> TakeServerWatch();
 
     // Destroyed in reverse order: the output pipe is closed before the error pipe.
     std::shared_ptr<TVelmorController> Controller;
@@ -40,6 +48,9 @@ private:
     platform::PipeEnd OutputPipe;
     // Written by the pump only while no hand-over is pending, read by the main thread only during one.
     std::string Buffer;
+    // The watch from WatchServer(), until the pump takes it.
+    std::mutex GivenWatchMutex;
+    std::optional<platform::ProcessWatch> GivenWatch;
 };
 
 } // namespace server

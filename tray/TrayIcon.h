@@ -23,6 +23,7 @@ public:
     using TrayAvailability = std::function<bool()>;
 
     static inline const QString Hint = QStringLiteral("Velmor Wrapper");
+    static inline const QString ServerEndedHint = QStringLiteral("Velmor Wrapper \u2014 server ended");
 
     // The icon shows from here until destruction; the object becomes a child of the window.
     TTrayIcon(QWidget* window, const QIcon& icon,
@@ -30,6 +31,9 @@ public:
 
     QSystemTrayIcon& systemTrayIcon() { return Icon; }
     bool isWindowInTray() const { return WindowInTray; }
+
+    // The tooltip tells an operator away from the window that the server has ended by itself.
+    void showServerEnded(bool ended) { Icon.setToolTip(ended ? ServerEndedHint : Hint); }
 
     // A tray that goes away while the window is hidden in it would strand the window: it is
     // brought back minimized then. Runs on a slow timer while the window is in the tray.

@@ -3,8 +3,12 @@
 
 #include "server/VelmorController.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QTest>
+#include <QTimer>
 
 using namespace mainformtest;
 
@@ -53,6 +57,27 @@ private slots:
         QCOMPARE(window->MainMemo->font().pointSize(), 14);
         QCOMPARE(readAll(settingsPath()),
             "[Window]\r\nFontName=DejaVu Sans\r\nFontSize=14\r\nFontStyle=[fsUnderline]\r\n\r\n");
+    }
+
+    // A face that is not installed is kept as stored, and a fixed-pitch face stands in for it.
+    void aMissingFaceIsKeptAndShownFixedPitch()
+    {
+        writeAll(settingsPath(), "[Window]\r\nFontName=No Such Face Velmor\r\nFontSize=9\r\nFontStyle=[fsItalic]\r\n");
+        app::TQtDialogs realDialogs;
+        TMainForm window(settingsPath().toStdString(), realDialogs);
+        window.show();
+        QVERIFY(QFontInfo(window.MainMemo->font()).fixedPitch());
+
+        // OK in the real font dialog, changing nothing, writes back what was stored.
+        QTimer::singleShot(0, &window, [] {
+            auto* dialog = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->accept();
+        });
+        window.FontItem->trigger();
+        QCOMPARE(window.MainMemo->font().family(), QStringLiteral("No Such Face Velmor"));
+        QCOMPARE(readAll(settingsPath()),
+            "[Window]\r\nFontName=No Such Face Velmor\r\nFontSize=9\r\nFontStyle=[fsItalic]\r\n\r\n");
     }
 
     void settingsSurviveARestart()

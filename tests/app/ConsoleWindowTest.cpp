@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QTest>
 
@@ -54,9 +55,12 @@ private slots:
         useScript("err:one\\ntwo\\nthree\\n;sleep:300;out:no line end;sleep:300;out: continued\\n;nul");
         auto window = makeWindow();
         window->StartItem->trigger();
-        QTRY_VERIFY(transcript(*window).endsWith("continued\na"));
+        // A NUL is left out; what follows it in its chunk is shown, and copied.
+        QTRY_VERIFY(transcript(*window).endsWith("continued\nab"));
         QCOMPARE(transcript(*window).section("...\n", 1),
-            QStringLiteral("ERROR: one\ntwo\nthree\nno line end continued\na"));
+            QStringLiteral("ERROR: one\ntwo\nthree\nno line end continued\nab"));
+        window->CopyItem->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), transcript(*window));
     }
 
     void copyGivesTheWholeTextAndClearStartsAnew()
@@ -140,6 +144,26 @@ private slots:
         QVERIFY(window.Controller->IsRunning());
         QVERIFY(transcript(window).endsWith("while asked\n"));
         window.Controller->Stop();
+    }
+
+    // The question stands in the middle of the screen, wherever the window is.
+    void theQuestionIsCentredOnTheScreen()
+    {
+        app::TQtDialogs realDialogs;
+        TMainForm window(settingsPath().toStdString(), realDialogs);
+        window.setGeometry(0, 0, 300, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        QPoint offCentre(-1, -1);
+        QTimer::singleShot(0, &window, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            offCentre = box->frameGeometry().center() - box->screen()->geometry().center();
+            box->reject();
+        });
+        realDialogs.Confirm(&window, QStringLiteral("Are you sure you want to shut down Velmor?"));
+        QVERIFY(offCentre.manhattanLength() <= 1);
     }
 };
 

@@ -2,6 +2,7 @@
 #include "MainFormFixture.h"
 
 #include "server/VelmorController.h"
+#include "tray/TrayIcon.h"
 
 #include <QFile>
 #include <QTest>
@@ -32,6 +33,57 @@ private slots:
         QVERIFY(!window->Controller->IsRunning());
         QCOMPARE(transcript(*window), "Starting Velmor in " + TestServer + "...\nhello\n"
                 + "Stopping Velmor in " + TestServer + "...\nDone.\n");
+    }
+
+    void aServerEndingByItselfIsNoticedAfterItsLastOutput_data()
+    {
+        QTest::addColumn<QByteArray>("end");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("exit code") << QByteArray("exit:3") << QStringLiteral("Velmor ended by itself (exit code 3).\n");
+        QTest::newRow("signal") << QByteArray("signal:9") << QStringLiteral("Velmor ended by itself (killed by signal SIGKILL).\n");
+    }
+
+    void aServerEndingByItselfIsNoticedAfterItsLastOutput()
+    {
+        QFETCH(QByteArray, end);
+        QFETCH(QString, line);
+        storeServerPath(TestServer);
+        useScript("burst:100000;out:last words\\n;" + end);
+        auto window = makeWindow();
+        auto toolTip = [&] { return window->JvTrayIcon1->systemTrayIcon().toolTip(); };
+        window->StartItem->trigger();
+        QTRY_VERIFY(transcript(*window).endsWith(line));
+        QVERIFY(transcript(*window).endsWith("last words\n" + line));
+        QCOMPARE(transcript(*window).size(), ("Starting Velmor in " + TestServer + "...\n").size() + 100011 + line.size());
+        QCOMPARE(toolTip(), QStringLiteral("Velmor Wrapper \u2014 server ended"));
+        QVERIFY(menusShow(*window, true));
+
+        dialogs.confirmAnswers = {true};
+        window->StopItem->trigger();
+        QCOMPARE(dialogs.questions, QStringList{"Are you sure you want to shut down Velmor?"});
+        QVERIFY(transcript(*window).endsWith(line + "Stopping Velmor in " + TestServer + "...\nDone.\n"));
+        QVERIFY(menusShow(*window, false));
+
+        useScript("");
+        window->StartItem->trigger();
+        QCOMPARE(toolTip(), QStringLiteral("Velmor Wrapper"));
+        window->Controller->Stop();
+    }
+
+    void aServerEndedByStopIsNotNoticed()
+    {
+        storeServerPath(TestServer);
+        useScript("out:hello\\n");
+        dialogs.confirmAnswers = {true};
+        auto window = makeWindow();
+        window->StartItem->trigger();
+        QTRY_VERIFY(transcript(*window).endsWith("hello\n"));
+        window->StopItem->trigger();
+        const QString stopped = transcript(*window);
+        QTest::qWait(500);
+        QCOMPARE(transcript(*window), stopped);
+        QVERIFY(stopped.endsWith("hello\nStopping Velmor in " + TestServer + "...\nDone.\n"));
+        QCOMPARE(window->JvTrayIcon1->systemTrayIcon().toolTip(), QStringLiteral("Velmor Wrapper"));
     }
 
     void startLocatesTheServerWhenThePathNamesNoFile_data()
@@ -94,6 +146,49 @@ private slots:
         window->VelmorLocationItem->trigger();
         QVERIFY(readAll(settingsPath()).contains("ExePath=" + TestServer.toLocal8Bit()));
         QVERIFY(!window->Controller);
+    }
+
+    void aPathTheSettingsCannotHoldIsRefusedAndAskedAgain_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("storable");
+        QTest::newRow("a blank inside") << QStringLiteral("velmor server") << true;
+        QTest::newRow("quotes") << QStringLiteral("\"velmor\" 'server'") << true;
+        QTest::newRow("non-ASCII letters") << QStringLiteral("v\u00E9lmor s\u00E9rver") << true;
+        QTest::newRow("a leading blank") << QStringLiteral(" velmor") << true;
+        QTest::newRow("a trailing blank") << QStringLiteral("velmor server ") << false;
+        QTest::newRow("a trailing tab") << QStringLiteral("velmor\t") << false;
+        QTest::newRow("a line break") << QStringLiteral("velmor\n[Window]") << false;
+        QTest::newRow("a carriage return") << QStringLiteral("velmor\rserver") << false;
+    }
+
+    void aPathTheSettingsCannotHoldIsRefusedAndAskedAgain()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, storable);
+        const QString chosen = folder->filePath(name);
+        QVERIFY(QFile::copy(TestServer, chosen));
+        // Where the trimmed path names a file too, the refused one must not start it.
+        QFile::copy(TestServer, chosen.trimmed());
+
+        dialogs.files = {chosen, TestServer};
+        auto window = makeWindow();
+        window->StartItem->trigger();
+        const QString started = storable ? chosen : TestServer;
+        QCOMPARE(dialogs.fileDialogsShown, storable ? 1 : 2);
+        QCOMPARE(dialogs.errors.size(), storable ? 0 : 1);
+        if (!storable)
+            QVERIFY(dialogs.errors.first().contains("The settings file cannot hold the path \"" + chosen + "\""));
+        QVERIFY(transcript(*window).startsWith("Starting Velmor in " + started + "...\n"));
+        QVERIFY(readAll(settingsPath()).contains("[Server]\r\nExePath=" + started.toLocal8Bit() + "\r\n\r\n"));
+        window->Controller->Stop();
+
+        // The Location command refuses it the same way, and stores nothing then.
+        dialogs.files = {chosen};
+        dialogs.errors.clear();
+        window->VelmorLocationItem->trigger();
+        QCOMPARE(dialogs.errors.size(), storable ? 0 : 1);
+        QVERIFY(readAll(settingsPath()).contains("[Server]\r\nExePath=" + started.toLocal8Bit() + "\r\n\r\n"));
     }
 
     void aFailedLaunchIsReportedAndLeavesTheServerStopped()

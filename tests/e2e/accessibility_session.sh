@@ -11,58 +11,23 @@ build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d -t velmor-a11y.XXXXXX)
 prefix="$work/velmorwrapper"
-pids=()
-
-log() { printf '[e2e] %s\n' "$*"; }
-
-cleanup() {
-  local status=$?
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null || true
-  done
-  wait 2>/dev/null || true
-  if [[ $status -ne 0 ]]; then
-    for f in "$work"/*.log; do
-      [[ -s "$f" ]] && { echo "--- $(basename "$f")"; tail -n 40 "$f"; }
-    done
-  fi
-  rm -rf "$work"
-  exit "$status"
-}
-trap cleanup EXIT
-
-fail() { echo "[e2e] FAILED: $*" >&2; exit 1; }
-
-wait_for() {
-  local seconds=$1 what=$2
-  shift 2
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    ((SECONDS < deadline)) || fail "timed out waiting for: $what"
-    sleep 0.2
-  done
-}
+# shellcheck source=session_support.sh
+source "$here/session_support.sh"
 
 launcher=/usr/libexec/at-spi-bus-launcher
 python=/usr/bin/python3
-for tool in Xvfb dbus-daemon dbus-send "$launcher" "$python"; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh installs it)"
-done
+require_tools Xvfb dbus-daemon dbus-send "$launcher" "$python"
 "$python" -c 'import pyatspi' || fail "pyatspi is missing (scripts/setup.sh installs python3-pyatspi)"
 
 log "installing into $prefix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 [[ -x "$build/tests/server/velmor_test_server" ]] || fail "the test server is not built"
 
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset WAYLAND_DISPLAY SESSION_MANAGER QT_ACCESSIBILITY QT_LINUX_ACCESSIBILITY_ALWAYS_ON
+use_private_home
+unset QT_ACCESSIBILITY QT_LINUX_ACCESSIBILITY_ALWAYS_ON
 
 log "starting Xvfb, a session bus and the accessibility bus"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for 30 "Xvfb to announce its display" test -s "$work/display"
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_xvfb
 
 dbus-daemon --session --nofork --print-address=3 3>"$work/bus" >"$work/dbus.log" 2>&1 &
 pids+=($!)

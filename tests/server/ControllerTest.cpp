@@ -117,24 +117,89 @@ TEST(Controller, ServerHoldsNoDescriptorButItsStandardStreams)
     EXPECT_EQ(run.output(), "0 1 2\n");
 }
 
-TEST(Controller, ServerEndingByItselfIsNotReportedAndItsOutputArrives)
+struct EndCase {
+    const char* name;
+    const char* lastAction;
+    platform::ProcessEnd expected;
+};
+
+void PrintTo(const EndCase& c, std::ostream* out)
 {
-    ServerRun run("out:last words\\n;err:and a complaint;exit");
+    *out << c.name;
+}
+
+class ControllerServerEnd : public testing::TestWithParam<EndCase> {};
+
+// More than a pipe holds on each stream right before the end, so that much of it is still in the
+// pipes when the server is gone.
+TEST_P(ControllerServerEnd, IsReportedOnceAfterTheLastOutputAndLeavesTheServerUnreaped)
+{
+    ServerRun run(std::string("burst:100000;errburst:100000;out:last words\\n;") + GetParam().lastAction);
     run.connectOutput();
     run.connectError();
+    std::vector<platform::ProcessEnd> ends;
+    std::string outputAtEnd, errorsAtEnd;
+    run.controller->OnServerEnded = [&](server::TVelmorController& sender, const platform::ProcessEnd& end) {
+        EXPECT_EQ(&sender, run.controller.get());
+        ends.push_back(end);
+        outputAtEnd = run.output();
+        errorsAtEnd = run.errors();
+    };
     const pid_t child = startAndFindServer(run);
-    ASSERT_TRUE(run.waitForOutput("complaint"));
-    EXPECT_EQ(run.output(), "last words\n");
-    // The server is gone but is not reaped before Stop, and nothing says so.
-    ASSERT_TRUE(eventually([&] { return !processAlive(child); }));
+    ASSERT_TRUE(run.mainThread->serveUntil([&] { return !ends.empty(); }, 10s));
+    EXPECT_EQ(outputAtEnd.size(), 100000u + 11u);
+    EXPECT_TRUE(outputAtEnd.ends_with("last words\n"));
+    EXPECT_EQ(errorsAtEnd.size(), 100000u);
+    EXPECT_EQ(ends[0].exitCode, GetParam().expected.exitCode);
+    EXPECT_EQ(ends[0].signalName, GetParam().expected.signalName);
+
     run.mainThread->serveFor(300ms);
+    EXPECT_EQ(ends.size(), 1u);
+    EXPECT_EQ(run.output(), outputAtEnd);
     EXPECT_TRUE(run.controller->IsRunning());
-    EXPECT_EQ(run.chunks.size(), 2u);
+    // A zombie until Stop: its id and group id cannot be taken by another process meanwhile.
+    EXPECT_FALSE(processAlive(child));
+    EXPECT_FALSE(processGone(child));
 
     run.controller->Stop();
     EXPECT_FALSE(run.controller->IsRunning());
     EXPECT_TRUE(eventually([&] { return processGone(child); }));
 }
+
+INSTANTIATE_TEST_SUITE_P(Ends, ControllerServerEnd,
+    testing::Values(EndCase{"ExitCode", "exit:3", {3, ""}}, EndCase{"ExitCodeZero", "exit", {0, ""}},
+        EndCase{"Crash", "signal:11", {0, "SIGSEGV"}}, EndCase{"Killed", "signal:9", {0, "SIGKILL"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct StopCase {
+    const char* name;
+    const char* script;
+};
+
+void PrintTo(const StopCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class ControllerStoppedServer : public testing::TestWithParam<StopCase> {};
+
+// Nothing is served until Stop: a server that ends by itself has its notice waiting by then.
+TEST_P(ControllerStoppedServer, IsNotReportedAsEnded)
+{
+    ServerRun run(GetParam().script);
+    int ends = 0;
+    run.controller->OnServerEnded = [&](server::TVelmorController&, const platform::ProcessEnd&) { ++ends; };
+    const pid_t child = startAndFindServer(run);
+    std::this_thread::sleep_for(300ms);
+    run.controller->Stop();
+    EXPECT_TRUE(eventually([&] { return processGone(child); }));
+    run.mainThread->serveFor(500ms);
+    EXPECT_EQ(ends, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, ControllerStoppedServer,
+    testing::Values(StopCase{"WhileItRuns", ""}, StopCase{"AfterItsOwnEnd", "exit:4"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Controller, StopKillsTheWholeGroupAndLeavesNoZombie)
 {

@@ -16,10 +16,12 @@
 //   fds                  the open descriptors, e.g. "0 1 2" and LF, on standard output
 //   child                start a child process that lives on; its pid and LF on standard output
 //   sleep:MS             pause
-//   exit                 end now
+//   exit  exit:CODE      end now, with exit code 0 or CODE
+//   signal:N             end now, killed by signal N (without a core file)
 // After the last action it waits for ever without reading its input.
 #include "CountingRecords.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -27,6 +29,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -164,7 +167,14 @@ void run(const std::string& action)
     } else if (verb == "sleep") {
         usleep(static_cast<useconds_t>(std::stoul(arg)) * 1000);
     } else if (verb == "exit") {
-        std::exit(0);
+        std::exit(arg.empty() ? 0 : std::stoi(arg));
+    } else if (verb == "signal") {
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        const int signal = std::stoi(arg);
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        std::exit(6);
     }
 }
 

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string_view>
+
+namespace prefs {
+
+// Whether a value written into the settings file reads back as itself. It does not when it holds
+// a line break, or begins or ends with a blank or a control character, which the reading trims.
+bool IsStorableValue(std::string_view value);
+
+} // namespace prefs

@@ -1,0 +1,60 @@
+# Shared by the end-to-end sessions: messages, polling waits, a private home, an X server of
+# their own, and a clean-up that ends every process the session started. Source it after setting
+# `work` (the session's scratch folder); add each started process to `pids`. A session may define
+# show_more_on_failure to print more when it fails.
+pids=()
+
+log() { printf '[e2e] %s\n' "$*"; }
+
+fail() { echo "[e2e] FAILED: $*" >&2; exit 1; }
+
+cleanup() {
+  local status=$?
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+  done
+  wait 2>/dev/null || true
+  if [[ $status -ne 0 ]]; then
+    for f in "$work"/*.log; do
+      [[ -s "$f" ]] && { echo "--- $(basename "$f")"; tail -n 40 "$f"; }
+    done
+    if declare -F show_more_on_failure >/dev/null; then show_more_on_failure; fi
+  fi
+  rm -rf "$work"
+  exit "$status"
+}
+trap cleanup EXIT
+
+# wait_for SECONDS WHAT COMMAND...: polls COMMAND until it succeeds.
+wait_for() {
+  local seconds=$1 what=$2
+  shift 2
+  local deadline=$((SECONDS + seconds))
+  until "$@"; do
+    ((SECONDS < deadline)) || fail "timed out waiting for: $what"
+    sleep 0.2
+  done
+}
+
+# require_tools TOOL...: each must be on the PATH.
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (scripts/setup.sh installs it)"
+  done
+}
+
+# A private home, so that nothing here reads or writes the real one.
+use_private_home() {
+  export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
+  mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+  unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER
+}
+
+# Starts Xvfb on a free display and exports DISPLAY.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  pids+=($!)
+  wait_for 60 "Xvfb to announce its display" test -s "$work/display"
+  export DISPLAY=":$(head -n 1 "$work/display")"
+}
