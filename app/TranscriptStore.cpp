@@ -1,6 +1,8 @@
 #include "app/TranscriptStore.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -25,7 +27,19 @@ const char* lastBreakByte(const char* begin, const char* end)
 std::size_t utf16Units(const char* begin, const char* end)
 {
     std::size_t units = 0;
-    for (const char* at = begin; at != end; ++at) {
+    const char* at = begin;
+    // Eight bytes at a time: count the bytes, less the continuation bytes (10xxxxxx), plus the
+    // leads of four-byte characters (11110xxx, valid text has no 11111xxx).
+    constexpr std::uint64_t High = 0x8080808080808080ULL;
+    for (; end - at >= 8; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        const std::uint64_t continuations = word & ~(word << 1) & High;
+        const std::uint64_t fourByteLeads = word & (word << 1) & (word << 2) & (word << 3) & High;
+        units += 8 - static_cast<std::size_t>(std::popcount(continuations))
+            + static_cast<std::size_t>(std::popcount(fourByteLeads));
+    }
+    for (; at != end; ++at) {
         const auto byte = static_cast<unsigned char>(*at);
         units += ((byte & 0xC0) != 0x80) + (byte >= 0xF0);
     }
