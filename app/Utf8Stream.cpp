@@ -12,7 +12,7 @@ constexpr std::string_view Replacement = "\xEF\xBF\xBD";
 enum class Sequence { Valid, Invalid, Unfinished };
 
 // Looks at the character that starts at `at`: whether it is valid (and how long it is), invalid
-// (and how many bytes the replacement stands for), or cut off by the end of the text.
+// (its lead then stands alone for one replacement), or cut off by the end of the text.
 Sequence classify(const unsigned char* at, const unsigned char* end, std::size_t& length)
 {
     const unsigned char lead = at[0];
