@@ -1,11 +1,11 @@
 #include "app/TranscriptStore.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <system_error>
 #include <sys/mman.h>
 
 namespace app {
@@ -23,6 +23,13 @@ const char* lastBreakByte(const char* begin, const char* end)
     return std::max(lf, cr);
 }
 
+// How many bytes of `flags` have their high bit set (no other bits may be set): the multiplication
+// sums the bytes into the top one.
+std::size_t byteFlags(std::uint64_t flags)
+{
+    return static_cast<std::size_t>(((flags >> 7) * 0x0101010101010101ULL) >> 56);
+}
+
 // UTF-16 code units of UTF-8 text: one per character, two for the four-byte ones.
 std::size_t utf16Units(const char* begin, const char* end)
 {
@@ -36,8 +43,7 @@ std::size_t utf16Units(const char* begin, const char* end)
         std::memcpy(&word, at, sizeof word);
         const std::uint64_t continuations = word & ~(word << 1) & High;
         const std::uint64_t fourByteLeads = word & (word << 1) & (word << 2) & (word << 3) & High;
-        units += 8 - static_cast<std::size_t>(std::popcount(continuations))
-            + static_cast<std::size_t>(std::popcount(fourByteLeads));
+        units += 8 - byteFlags(continuations) + byteFlags(fourByteLeads);
     }
     for (; at != end; ++at) {
         const auto byte = static_cast<unsigned char>(*at);
@@ -55,7 +61,21 @@ TranscriptStore::Block TranscriptStore::newBlock()
         throw std::bad_alloc();
     // Only a hint: without huge pages the block works the same, with more page faults.
     (void)::madvise(block, BlockSize, MADV_HUGEPAGE);
+    // The first touch of each page faults it in; better here than in an append.
+    for (std::size_t page = 0; page < BlockSize; page += 4096)
+        static_cast<volatile char*>(block)[page] = 0;
     return Block(static_cast<char*>(block), [](char* held) { std::free(held); });
+}
+
+TranscriptStore::Block TranscriptStore::takeNextBlock()
+{
+    Block block = NextBlock.valid() ? NextBlock.get() : newBlock();
+    try {
+        NextBlock = std::async(std::launch::async, newBlock);
+    } catch (const std::system_error&) {
+        // No thread to spare: the next block is made when it is needed, page faults and all.
+    }
+    return block;
 }
 
 void TranscriptStore::append(std::string_view utf8)
@@ -69,7 +89,7 @@ void TranscriptStore::append(std::string_view utf8)
     while (!utf8.empty()) {
         const std::size_t offset = Size % BlockSize;
         if (offset == 0 && Size / BlockSize == Blocks.size())
-            Blocks.push_back(newBlock());
+            Blocks.push_back(takeNextBlock());
         const std::size_t length = std::min(utf8.size(), BlockSize - offset);
         std::memcpy(Blocks[Size / BlockSize].get() + offset, utf8.data(), length);
         Size += length;
