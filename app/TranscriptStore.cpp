@@ -67,15 +67,13 @@ TranscriptStore::Block TranscriptStore::newBlock()
     return Block(static_cast<char*>(block), [](char* held) { std::free(held); });
 }
 
-TranscriptStore::Block TranscriptStore::takeNextBlock()
+void TranscriptStore::prepareNextBlock()
 {
-    Block block = NextBlock.valid() ? NextBlock.get() : newBlock();
     try {
         NextBlock = std::async(std::launch::async, newBlock);
     } catch (const std::system_error&) {
         // No thread to spare: the next block is made when it is needed, page faults and all.
     }
-    return block;
 }
 
 void TranscriptStore::append(std::string_view utf8)
@@ -89,18 +87,22 @@ void TranscriptStore::append(std::string_view utf8)
     while (!utf8.empty()) {
         const std::size_t offset = Size % BlockSize;
         if (offset == 0 && Size / BlockSize == Blocks.size())
-            Blocks.push_back(takeNextBlock());
+            Blocks.push_back(NextBlock.valid() ? NextBlock.get() : newBlock());
         const std::size_t length = std::min(utf8.size(), BlockSize - offset);
         std::memcpy(Blocks[Size / BlockSize].get() + offset, utf8.data(), length);
         Size += length;
         utf8.remove_prefix(length);
     }
+    // Once the last block is half full, so that a short transcript keeps to one block.
+    if (!NextBlock.valid() && Size % BlockSize >= BlockSize / 2)
+        prepareNextBlock();
 }
 
 void TranscriptStore::clear()
 {
     // Swap with an empty vector so that the block table's own memory goes too.
     std::vector<Block>().swap(Blocks);
+    NextBlock = {};
     Size = 0;
     LastLineStart = 0;
     Utf16Size = 0;

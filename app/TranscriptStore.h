@@ -105,7 +105,7 @@ private:
     static Block newBlock();
     // The block that the next append past the end of the last one takes. It is made and its pages
     // touched on another thread meanwhile, so that their faults do not land inside an append.
-    Block takeNextBlock();
+    void prepareNextBlock();
     std::future<Block> NextBlock;
 
     static constexpr std::size_t CheckpointBytes = 64 * 1024;
