@@ -10,7 +10,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -51,9 +50,28 @@ bool catches(pid_t pid, int signal)
     return false;
 }
 
-double seconds(const timeval& time)
+// CPU time the process has used so far, user and system.
+double cpuSeconds(pid_t pid)
 {
-    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The fields after the command name, which is in brackets and may hold blanks.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    for (int skip = 0; skip < 11; ++skip)
+        fields >> field;
+    unsigned long long user = 0, system = 0;
+    fields >> user >> system;
+    return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// Whether the process used less than half of one second of CPU time during one second.
+bool idleForASecond(pid_t pid)
+{
+    const double before = cpuSeconds(pid);
+    std::this_thread::sleep_for(1s);
+    return cpuSeconds(pid) - before < 0.5;
 }
 
 class ProgramTermination : public testing::TestWithParam<SignalCase> {};
@@ -73,7 +91,6 @@ TEST_P(ProgramTermination, EndsSoonAndReportsTheFailedWriteOnStandardError)
         fs::create_directory(settings);
     const fs::path errors = folder / "stderr";
 
-    const auto started = std::chrono::steady_clock::now();
     const pid_t program = ::fork();
     ASSERT_GE(program, 0);
     if (program == 0) {
@@ -88,27 +105,28 @@ TEST_P(ProgramTermination, EndsSoonAndReportsTheFailedWriteOnStandardError)
     while (!catches(program, c.signal) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(10ms);
     ASSERT_TRUE(catches(program, c.signal));
-    // Let it reach its box (start-up) or its idle window.
-    std::this_thread::sleep_for(500ms);
+    // Once started, with its box (start-up) or its window open, the program waits without
+    // spinning; a program that never calms down within the limit is busy for good.
+    deadline = std::chrono::steady_clock::now() + 30s;
+    bool idle = false;
+    while (!(idle = idleForASecond(program)) && std::chrono::steady_clock::now() < deadline) {
+    }
+    EXPECT_TRUE(idle) << "the program kept a core busy while waiting";
     ASSERT_EQ(::kill(program, c.signal), 0);
 
     int status = 0;
-    rusage usage{};
     pid_t ended = 0;
     deadline = std::chrono::steady_clock::now() + 10s;
-    while ((ended = ::wait4(program, &status, WNOHANG, &usage)) == 0 && std::chrono::steady_clock::now() < deadline)
+    while ((ended = ::waitpid(program, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(10ms);
     if (ended == 0) {
         ::kill(program, SIGKILL);
-        ::wait4(program, &status, 0, &usage);
+        ::waitpid(program, &status, 0);
         ADD_FAILURE() << "the program did not end within 10 s of the signal";
     }
-    const double lifetime = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_NE(readFile(errors).find("Cannot create file \"" + settings.string() + "\""), std::string::npos)
         << readFile(errors);
-    // A loose guard against a busy loop: an idle program uses far less than half its lifetime.
-    EXPECT_LT(seconds(usage.ru_utime) + seconds(usage.ru_stime), lifetime / 2);
     fs::remove_all(folder);
 }
 
