@@ -106,8 +106,15 @@ void TConsoleView::append(QStringView text)
         return;
     EncodeBuffer.resize(static_cast<std::size_t>(Encoder.requiredSpace(text.size())));
     const char* end = Encoder.appendToBuffer(EncodeBuffer.data(), text);
+    appendUtf8(std::string_view(EncodeBuffer.data(), static_cast<std::size_t>(end - EncodeBuffer.data())));
+}
+
+void TConsoleView::appendUtf8(std::string_view utf8)
+{
+    if (utf8.empty())
+        return;
     const std::size_t appendedAt = Store.size();
-    Store.append(std::string_view(EncodeBuffer.data(), static_cast<std::size_t>(end - EncodeBuffer.data())));
+    Store.append(utf8);
     scheduleFrame();
     scheduleAnnouncement(appendedAt);
 }

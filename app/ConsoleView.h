@@ -28,6 +28,8 @@ public:
     // Appends at the very end; the end stays in view. Costs a copy into the store; the repaint
     // waits for the next frame, so many appends between two frames cost one paint.
     void append(QStringView text);
+    // The same for text that is valid UTF-8 already, as server output is once checked.
+    void appendUtf8(std::string_view utf8);
     // Everything appended since the start or the last clear, exactly as it was appended.
     QString text() const;
     void clear();

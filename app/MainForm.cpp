@@ -14,14 +14,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+#include <iterator>
+
 namespace app {
 
 TMainForm::TMainForm(const std::string& settingsPath, TDialogs& dialogs, QWidget* parent)
     : QMainWindow(parent)
     , Dialogs(dialogs)
     , MainThread(std::make_shared<QtMainThreadInvoker>())
-    , OutputDecoder(QStringDecoder::System)
-    , ErrorDecoder(QStringDecoder::System)
 {
     CreateComponents();
     ConnectHandlers();
@@ -93,20 +94,32 @@ void TMainForm::AppendText(const QString& Text)
     CopyItem->setEnabled(true);
 }
 
-// A NUL byte is not shown; the rest of its chunk is.
-static QString withoutNul(QString text)
+void TMainForm::AppendText(std::string_view Utf8)
 {
-    return text.remove(QChar::Null);
+    MainMemo->appendUtf8(Utf8);
+    CopyItem->setEnabled(true);
 }
 
+// A NUL byte is not shown; the rest of its chunk is. `Buffer` holds the result when it differs.
+static std::string_view withoutNul(std::string_view text, std::string& Buffer)
+{
+    if (text.find('\0') == std::string_view::npos)
+        return text;
+    Buffer.clear();
+    std::remove_copy(text.begin(), text.end(), std::back_inserter(Buffer), '\0');
+    return Buffer;
+}
+
+// Server output is UTF-8, as the system's text is; it is checked and stored as it stands.
 void TMainForm::ServerOutput(const std::string& Text)
 {
-    AppendText(withoutNul(OutputDecoder.decode(Text)));
+    AppendText(withoutNul(OutputText.take(Text), NulFreeText));
 }
 
 void TMainForm::ServerError(const std::string& Text)
 {
-    AppendText(QStringLiteral("ERROR: ") + withoutNul(ErrorDecoder.decode(Text)));
+    AppendText(std::string_view("ERROR: "));
+    AppendText(withoutNul(ErrorText.take(Text), NulFreeText));
 }
 
 void TMainForm::CopyItemClick()

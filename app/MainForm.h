@@ -1,14 +1,15 @@
 #pragma once
 
 #include "app/Dialogs.h"
+#include "app/Utf8Stream.h"
 #include "window/CommandHistory.h"
 
 #include <QMainWindow>
-#include <QStringDecoder>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class QAction;
 class QLineEdit;
@@ -79,6 +80,8 @@ public:
     std::unique_ptr<prefs::TSettingsFile> IniFile;
 
     void AppendText(const QString& Text);
+    // The same for text that is valid UTF-8 already.
+    void AppendText(std::string_view Utf8);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -129,9 +132,11 @@ private:
     std::shared_ptr<QtMainThreadInvoker> MainThread;
     // The lines sent in this run, for Up and Down in SendEdit.
     window::TCommandHistory CommandHistory;
-    // One decoder per stream, so that a character split over two chunks shows whole.
-    QStringDecoder OutputDecoder;
-    QStringDecoder ErrorDecoder;
+    // One per stream, so that a character split over two chunks shows whole.
+    TUtf8Stream OutputText;
+    TUtf8Stream ErrorText;
+    // Server output with its NUL bytes left out, when it had any.
+    std::string NulFreeText;
 };
 
 } // namespace app

@@ -12,7 +12,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // How long the main thread keeps draining before it gives its event loop a turn.
-constexpr auto DrainSlice = std::chrono::milliseconds(4);
+constexpr auto DrainSlice = std::chrono::milliseconds(2);
 // How long either side spins for the other before it sleeps: a round trip is a few microseconds
 // of work on each side, and a wake-up from sleep costs about as much again.
 constexpr auto SpinTime = std::chrono::microseconds(40);

@@ -62,8 +62,8 @@ void TMainForm::StartItemClick()
     };
     Controller->OnServerEnded = [this](server::TVelmorController&, const platform::ProcessEnd& end) { ServerEnded(end); };
     JvTrayIcon1->showServerEnded(false);
-    OutputDecoder.resetState();
-    ErrorDecoder.resetState();
+    OutputText = {};
+    ErrorText = {};
     StartServer();
     StartItem->setEnabled(false);
     StopItem->setEnabled(true);

@@ -1,9 +1,11 @@
 #include "app/TranscriptStore.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <system_error>
 #include <sys/mman.h>
 
 namespace app {
@@ -21,11 +23,29 @@ const char* lastBreakByte(const char* begin, const char* end)
     return std::max(lf, cr);
 }
 
+// How many bytes of `flags` have their high bit set (no other bits may be set): the multiplication
+// sums the bytes into the top one.
+std::size_t byteFlags(std::uint64_t flags)
+{
+    return static_cast<std::size_t>(((flags >> 7) * 0x0101010101010101ULL) >> 56);
+}
+
 // UTF-16 code units of UTF-8 text: one per character, two for the four-byte ones.
 std::size_t utf16Units(const char* begin, const char* end)
 {
     std::size_t units = 0;
-    for (const char* at = begin; at != end; ++at) {
+    const char* at = begin;
+    // Eight bytes at a time: count the bytes, less the continuation bytes (10xxxxxx), plus the
+    // leads of four-byte characters (11110xxx, valid text has no 11111xxx).
+    constexpr std::uint64_t High = 0x8080808080808080ULL;
+    for (; end - at >= 8; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        const std::uint64_t continuations = word & ~(word << 1) & High;
+        const std::uint64_t fourByteLeads = word & (word << 1) & (word << 2) & (word << 3) & High;
+        units += 8 - byteFlags(continuations) + byteFlags(fourByteLeads);
+    }
+    for (; at != end; ++at) {
         const auto byte = static_cast<unsigned char>(*at);
         units += ((byte & 0xC0) != 0x80) + (byte >= 0xF0);
     }
@@ -41,7 +61,19 @@ TranscriptStore::Block TranscriptStore::newBlock()
         throw std::bad_alloc();
     // Only a hint: without huge pages the block works the same, with more page faults.
     (void)::madvise(block, BlockSize, MADV_HUGEPAGE);
+    // The first touch of each page faults it in; better here than in an append.
+    for (std::size_t page = 0; page < BlockSize; page += 4096)
+        static_cast<volatile char*>(block)[page] = 0;
     return Block(static_cast<char*>(block), [](char* held) { std::free(held); });
+}
+
+void TranscriptStore::prepareNextBlock()
+{
+    try {
+        NextBlock = std::async(std::launch::async, newBlock);
+    } catch (const std::system_error&) {
+        // No thread to spare: the next block is made when it is needed, page faults and all.
+    }
 }
 
 void TranscriptStore::append(std::string_view utf8)
@@ -55,18 +87,22 @@ void TranscriptStore::append(std::string_view utf8)
     while (!utf8.empty()) {
         const std::size_t offset = Size % BlockSize;
         if (offset == 0 && Size / BlockSize == Blocks.size())
-            Blocks.push_back(newBlock());
+            Blocks.push_back(NextBlock.valid() ? NextBlock.get() : newBlock());
         const std::size_t length = std::min(utf8.size(), BlockSize - offset);
         std::memcpy(Blocks[Size / BlockSize].get() + offset, utf8.data(), length);
         Size += length;
         utf8.remove_prefix(length);
     }
+    // Once the last block is half full, so that a short transcript keeps to one block.
+    if (!NextBlock.valid() && Size % BlockSize >= BlockSize / 2)
+        prepareNextBlock();
 }
 
 void TranscriptStore::clear()
 {
     // Swap with an empty vector so that the block table's own memory goes too.
     std::vector<Block>().swap(Blocks);
+    NextBlock = {};
     Size = 0;
     LastLineStart = 0;
     Utf16Size = 0;

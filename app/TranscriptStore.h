@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -102,6 +103,10 @@ public:
 private:
     using Block = transcript::Block;
     static Block newBlock();
+    // The block that the next append past the end of the last one takes. It is made and its pages
+    // touched on another thread meanwhile, so that their faults do not land inside an append.
+    void prepareNextBlock();
+    std::future<Block> NextBlock;
 
     static constexpr std::size_t CheckpointBytes = 64 * 1024;
     void countUtf16(std::string_view utf8);

@@ -42,9 +42,9 @@ void resetPeakResidentSize()
         throw std::runtime_error("cannot reset the peak resident size through /proc/self/clear_refs");
 }
 
-double rawPipeMBps(std::size_t bytes)
+double rawPipeMBps(std::size_t bytes, const std::string& shape)
 {
-    useTestServerScript("lines:" + std::to_string(bytes));
+    useTestServerScript(shape + ":" + std::to_string(bytes));
     auto input = platform::makePipe();
     auto output = platform::makePipe();
     auto process = platform::ServerProcess::launch(VELMOR_TEST_SERVER, "", input.read, output.write, output.write);

@@ -21,7 +21,7 @@ long statusKiB(const std::string& field);
 void resetPeakResidentSize();
 
 // The raw pipe rate: a reader doing nothing but 8192-byte reads of `bytes` of the test server's
-// lines, timed from the first byte.
-double rawPipeMBps(std::size_t bytes);
+// output of the given shape (a test server action such as "lines"), timed from the first byte.
+double rawPipeMBps(std::size_t bytes, const std::string& shape = "lines");
 
 } // namespace bench

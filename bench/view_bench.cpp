@@ -1,16 +1,19 @@
-// Floods the console view with 80-character lines along the program's whole path: the test server
-// prints, the controller's pump reads 8 KiB chunks and hands each over to the main thread, which
-// decodes it and appends it to the view in a shown window, as the main window does. The same chunks
-// go into a QPlainTextEdit as the baseline. Every flood runs in a process of its own, so that its
-// memory figure starts from a clean heap; run without arguments, the program runs them all and
-// prints name=value lines. Needs a display (the benchmark script provides Xvfb).
+// Floods the console view along the program's whole path: the test server prints, the controller's
+// pump reads 8 KiB chunks and hands each over to the main thread, which checks it as UTF-8 and appends it to
+// the view in a shown window, as the main window does. Each flood is measured against a reader doing
+// nothing but read()s of the same output, the two run alternately. The same chunks go into a
+// QPlainTextEdit as the baseline. Every measurement runs in a process of its own, so that its memory
+// figure starts from a clean heap; run without arguments, the program runs them all and prints
+// name=value lines. Needs a display (the benchmark script provides Xvfb).
 #include "BenchSupport.h"
 
 #include "app/ConsoleView.h"
 #include "app/QtMainThreadInvoker.h"
+#include "app/Utf8Stream.h"
 #include "server/VelmorController.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLineEdit>
@@ -21,15 +24,20 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -49,6 +57,64 @@ struct FloodResult {
     double mbps = 0;
     double bytesPerByte = 0;
     double maxStallMs = 0;
+    // CPU time of this whole process (all its threads) from the first chunk to the last.
+    double cpuSeconds = 0;
+    // Longest time the main thread took to answer an event posted from another thread.
+    double inputLatencyMsMax = 0;
+};
+
+double cpuSeconds()
+{
+    rusage usage{};
+    if (::getrusage(RUSAGE_SELF, &usage) != 0)
+        throw std::runtime_error("getrusage failed");
+    auto toSeconds = [](const timeval& time) { return time.tv_sec + time.tv_usec / 1e6; };
+    return toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
+}
+
+// Stands in for the window system's input: another thread posts an event to the main thread every
+// few milliseconds, and the main thread notes how long each took to be answered.
+class InputProbe : public QObject {
+public:
+    InputProbe()
+    {
+        Poster = std::thread([this] {
+            while (!Stopping.load()) {
+                QCoreApplication::postEvent(this, new Probe(Clock::now()));
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    }
+    ~InputProbe() override
+    {
+        Stopping.store(true);
+        Poster.join();
+        QCoreApplication::removePostedEvents(this);
+    }
+    void startCounting() { Counting.store(true); }
+    double maxLatencyMs() const { return MaxMs; }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != ProbeType)
+            return QObject::event(event);
+        const auto* probe = static_cast<Probe*>(event);
+        if (Counting.load())
+            MaxMs = std::max(MaxMs, std::chrono::duration<double, std::milli>(Clock::now() - probe->Posted).count());
+        return true;
+    }
+
+private:
+    static constexpr QEvent::Type ProbeType = QEvent::User;
+    struct Probe : QEvent {
+        explicit Probe(Clock::time_point posted) : QEvent(ProbeType), Posted(posted) {}
+        Clock::time_point Posted;
+    };
+    std::atomic<bool> Stopping{false};
+    std::atomic<bool> Counting{false};
+    double MaxMs = 0;
+    std::thread Poster;
 };
 
 // The program's main window in small: the console widget fills a disabled panel above an entry strip.
@@ -106,10 +172,13 @@ void runEventLoopFor(std::chrono::milliseconds time)
 // Hands chunks of server output to the main thread until `take` returns false.
 using ChunkTaker = std::function<bool(const std::string&)>;
 
+// The shape of the test server's output ("lines", "longlines", "flushedlines", "oneline").
+std::string Shape = "lines";
+
 // The program's path: test server, controller, pump and the Qt hand-over.
 void feedThroughController(std::size_t bytes, const ChunkTaker& take)
 {
-    useTestServerScript("lines:" + std::to_string(bytes));
+    useTestServerScript(Shape + ":" + std::to_string(bytes));
     auto mainThread = std::make_shared<app::QtMainThreadInvoker>();
     auto controller = server::TVelmorController::Create(VELMOR_TEST_SERVER, "", mainThread);
     QEventLoop loop;
@@ -140,7 +209,7 @@ void feedDirectly(std::size_t bytes, const ChunkTaker& take)
 
 // Streams `bytes` of lines (or what arrives within `cap`) into `append` in a shown window and
 // measures the flood from its first chunk to its last.
-FloodResult flood(BenchWindow& window, const std::function<void(const QString&)>& append, std::size_t bytes,
+FloodResult flood(BenchWindow& window, const std::function<void(const std::string&)>& append, std::size_t bytes,
     std::chrono::seconds cap, void (*feed)(std::size_t, const ChunkTaker&))
 {
     window.show();
@@ -164,14 +233,17 @@ FloodResult flood(BenchWindow& window, const std::function<void(const QString&)>
     ticker.start();
     PaintCounter paints;
     window.console()->installEventFilter(&paints);
-    QStringDecoder decoder(QStringDecoder::System);
+    InputProbe input;
+    double cpuAtFirst = 0;
 
     feed(bytes, [&](const std::string& text) {
         if (result.bytes == 0) {
             first = Clock::now();
+            cpuAtFirst = cpuSeconds();
+            input.startCounting();
             sinceTick.restart();
         }
-        append(decoder.decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size()))));
+        append(text);
         result.bytes += text.size();
         const auto now = Clock::now();
         if (now - last > std::chrono::milliseconds(100) && result.bytes > text.size()) {
@@ -184,6 +256,8 @@ FloodResult flood(BenchWindow& window, const std::function<void(const QString&)>
         maxGapMs = std::max(maxGapMs, sinceTick.elapsed());
         return false;
     });
+    result.cpuSeconds = cpuSeconds() - cpuAtFirst;
+    result.inputLatencyMsMax = input.maxLatencyMs();
     const long peakKiB = statusKiB("VmHWM:");
 
     result.paints = paints.count;
@@ -193,32 +267,87 @@ FloodResult flood(BenchWindow& window, const std::function<void(const QString&)>
     return result;
 }
 
+// Wake-ups of all this process's threads so far: each voluntary context switch is a sleep that ended.
+long wakeUps()
+{
+    long total = 0;
+    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& task : tasks) {
+        std::ifstream status("/proc/self/task/" + task.toStdString() + "/status");
+        std::string name;
+        while (status >> name) {
+            long value = 0;
+            if (name == "voluntary_ctxt_switches:" && status >> value)
+                total += value;
+            status.ignore(1 << 20, '\n');
+        }
+    }
+    return total;
+}
+
+// A shown window with a running server that has printed a line and then stays silent.
+double idleWakeUpsPerSecond()
+{
+    // The caret's blink is the toolkit's own and is not counted.
+    QApplication::setCursorFlashTime(0);
+    BenchWindow window;
+    window.addConsole<app::TConsoleView>();
+    window.show();
+    useTestServerScript("out:ready\\n");
+    auto mainThread = std::make_shared<app::QtMainThreadInvoker>();
+    auto controller = server::TVelmorController::Create(VELMOR_TEST_SERVER, "", mainThread);
+    controller->OnOutput = [&](server::TVelmorController&, const std::string& text) {
+        static_cast<app::TConsoleView*>(window.console())->appendUtf8(text);
+    };
+    controller->Start();
+    runEventLoopFor(std::chrono::milliseconds(1000));
+    constexpr auto Span = std::chrono::seconds(4);
+    const long before = wakeUps();
+    runEventLoopFor(Span);
+    const long after = wakeUps();
+    controller->Stop();
+    mainThread->close();
+    // The loop's own end costs one wake-up.
+    return static_cast<double>(after - before - 1) / static_cast<double>(Span.count());
+}
+
 // One measurement in this process; prints its figures as name=value lines.
+// Arguments: what, bytes and optionally the shape of the output.
 int runOne(int argc, char* argv[])
 {
     const std::string what = argv[1];
     const std::size_t bytes = std::stoul(argv[2]);
+    if (argc >= 4)
+        Shape = argv[3];
     if (what == "raw") {
-        std::printf("mbps=%.1f\n", rawPipeMBps(bytes));
+        std::printf("mbps=%.1f\n", rawPipeMBps(bytes, Shape));
         return 0;
     }
     QApplication application(argc, argv);
+    if (what == "idle") {
+        std::printf("wakeups_per_s=%.2f\n", idleWakeUpsPerSecond());
+        return 0;
+    }
     BenchWindow window;
     FloodResult result;
+    // As the main window takes server output: checked as UTF-8 and stored as it stands.
+    app::TUtf8Stream stream;
     if (what == "path") {
         window.addConsole<QWidget>();
-        result = flood(window, [](const QString&) {}, bytes, NoCap, feedThroughController);
+        result = flood(window, [&](const std::string& text) { stream.take(text); }, bytes, NoCap,
+            feedThroughController);
     } else if (what == "view" || what == "view_direct") {
         auto* view = window.addConsole<app::TConsoleView>();
-        result = flood(window, [view](const QString& text) { view->append(text); }, bytes, NoCap,
-            what == "view" ? feedThroughController : feedDirectly);
+        result = flood(window, [&](const std::string& text) { view->appendUtf8(stream.take(text)); }, bytes,
+            NoCap, what == "view" ? feedThroughController : feedDirectly);
     } else if (what == "plaintext") {
         auto* edit = window.addConsole<QPlainTextEdit>();
         edit->setReadOnly(true);
+        QStringDecoder decoder(QStringDecoder::Utf8);
         result = flood(window,
-            [edit](const QString& text) {
+            [&](const std::string& text) {
                 edit->moveCursor(QTextCursor::End);
-                edit->insertPlainText(text);
+                edit->insertPlainText(decoder.decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size()))));
                 edit->ensureCursorVisible();
             },
             bytes, PlainTextTimeCap, feedThroughController);
@@ -229,18 +358,19 @@ int runOne(int argc, char* argv[])
         result.quietSeconds);
     std::printf("bytes=%zu\nmbps=%.1f\nbytes_per_byte=%.2f\nmax_stall_ms=%.0f\n", result.bytes, result.mbps,
         result.bytesPerByte, result.maxStallMs);
+    std::printf("cpu_s=%.3f\ninput_latency_ms_max=%.1f\n", result.cpuSeconds, result.inputLatencyMsMax);
     return 0;
 }
 
 // Runs one measurement in a child process of this program and returns its figures.
-std::map<std::string, double> measure(const std::string& what, std::size_t bytes)
+std::map<std::string, double> measure(const std::string& what, std::size_t bytes, const std::string& shape = "lines")
 {
     std::array<char, 4096> self{};
     const ssize_t length = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
     if (length <= 0)
         throw std::runtime_error("cannot read /proc/self/exe");
     const std::string command = "'" + std::string(self.data(), static_cast<std::size_t>(length)) + "' " + what + " "
-        + std::to_string(bytes);
+        + std::to_string(bytes) + " " + shape;
     std::unique_ptr<FILE, int (*)(FILE*)> child(::popen(command.c_str(), "r"), ::pclose);
     if (!child)
         throw std::runtime_error("cannot run " + command);
@@ -257,46 +387,98 @@ std::map<std::string, double> measure(const std::string& what, std::size_t bytes
     return figures;
 }
 
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The raw pipe and the view, alternately, Runs times each: load that comes and goes on a shared
+// machine then touches both sides of a pair alike. Returns the view runs, each with its pair's
+// ratio added as "ratio", and the raw rates.
+constexpr int Runs = 3;
+std::vector<std::map<std::string, double>> alternate(std::size_t bytes, const std::string& shape, std::vector<double>& pipe)
+{
+    std::vector<std::map<std::string, double>> views;
+    for (int i = 0; i < Runs; ++i) {
+        pipe.push_back(measure("raw", bytes, shape)["mbps"]);
+        auto view = measure("view", bytes, shape);
+        view["ratio"] = view["mbps"] / pipe.back();
+        views.push_back(view);
+    }
+    return views;
+}
+
+std::vector<double> column(const std::vector<std::map<std::string, double>>& runs, const std::string& name)
+{
+    std::vector<double> values;
+    for (const auto& run : runs)
+        values.push_back(run.at(name));
+    return values;
+}
+
 int runAll()
 {
-    std::printf("# console view: test server -> controller -> pump -> hand-over -> decode -> append, shown "
+    std::printf("# console view: test server -> controller -> pump -> hand-over -> UTF-8 check -> append, shown "
                 "window under Xvfb; MB/s from the first chunk to the last\n"
-                "# ratio: against a reader doing only 8192-byte read()s of the same output (best of 3)\n"
+                "# each view flood is paired with a reader doing only 8192-byte read()s of the same output, the "
+                "two run alternately %d times; figures are medians, view_ratio_*_runN the ratio of pair N\n"
+                "# shapes: 100 MB of 80-character lines through stdio (_100), 100 MB of 10,000-character lines "
+                "(_long_lines), 20 MB of 80-character lines each in a write of its own (_tiny_writes), one 50 MB "
+                "line without a line end (_one_line)\n"
+                "# view_cpu_s_per_100mb: CPU time of the whole process (all threads) per 100 MB of 80-character "
+                "lines\n"
+                "# view_input_latency_ms_max: worst time the main thread took to answer an event posted from "
+                "another thread every 5 ms during the floods of 80-character lines\n"
                 "# bytes_per_byte: peak resident size above the idle shown window / bytes held\n"
                 "# max_stall_ms: largest gap between the ticks of a 10 ms timer during the flood\n"
-                "# path_*: the same path into an empty widget (decode only); *_pump_pause_s: time lost in quiet "
-                "spells over 100 ms, the pump's pauses when it found the pipes empty\n"
-                "# view_direct_*: the same chunks appended on the main thread itself, frames served between them\n"
-                "# view_paints_N: paints of the view during the flood\n"
-                "# plaintext_*: QPlainTextEdit given the same chunks; it streams for at most %llds and is "
-                "rated on what it took (plaintext_mb_N)\n",
-        static_cast<long long>(PlainTextTimeCap.count()));
+                "# idle_wakeups_per_s: wake-ups (voluntary context switches) of all the program's threads with a "
+                "silent server and the window open, caret blink off\n"
+                "# path_*, view_direct_*, plaintext_*: single runs of 100 MB: the path into an empty widget "
+                "(UTF-8 check only), the chunks appended on the main thread itself, QPlainTextEdit given the same "
+                "chunks (it streams for at most %llds and is rated on what it took, plaintext_mb)\n",
+        Runs, static_cast<long long>(PlainTextTimeCap.count()));
     std::fflush(stdout);
-    for (std::size_t megabytes : {20, 100}) {
-        const std::size_t bytes = megabytes * 1000 * 1000;
-        double pipe = 0;
-        for (int i = 0; i < 3; ++i)
-            pipe = std::max(pipe, measure("raw", bytes)["mbps"]);
-        auto path = measure("path", bytes);
-        auto view = measure("view", bytes);
-        auto direct = measure("view_direct", bytes);
-        auto plain = measure("plaintext", bytes);
-        const char* suffix = megabytes == 100 ? "" : "_20";
-        std::printf("pipe_mbps_%zu=%.1f\n", megabytes, pipe);
-        std::printf("path_mbps_%zu=%.1f\npath_pump_pause_s_%zu=%.2f\n", megabytes, path["mbps"], megabytes,
-            path["quiet_seconds"]);
-        std::printf("view_mbps_%zu=%.1f\nview_ratio_%zu=%.3f\nview_pump_pause_s_%zu=%.2f\n", megabytes,
-            view["mbps"], megabytes, view["mbps"] / pipe, megabytes, view["quiet_seconds"]);
-        std::printf("view_bytes_per_byte%s=%.2f\nview_max_stall_ms%s=%.0f\nview_paints_%zu=%.0f\n", suffix,
-            view["bytes_per_byte"], suffix, view["max_stall_ms"], megabytes, view["paints"]);
-        std::printf("view_direct_mbps_%zu=%.1f\nview_direct_ratio_%zu=%.3f\nview_direct_max_stall_ms_%zu=%.0f\n",
-            megabytes, direct["mbps"], megabytes, direct["mbps"] / pipe, megabytes, direct["max_stall_ms"]);
-        std::printf("plaintext_mbps_%zu=%.2f\nplaintext_ratio_%zu=%.4f\nplaintext_mb_%zu=%.1f\n", megabytes,
-            plain["mbps"], megabytes, plain["mbps"] / pipe, megabytes, plain["bytes"] / MB);
-        std::printf("plaintext_bytes_per_byte%s=%.2f\nplaintext_max_stall_ms%s=%.0f\n", suffix,
-            plain["bytes_per_byte"], suffix, plain["max_stall_ms"]);
+
+    constexpr std::size_t Mega = 1000 * 1000;
+    struct ShapeRun {
+        const char* suffix;
+        const char* shape;
+        std::size_t bytes;
+    };
+    for (const ShapeRun& run : {ShapeRun{"100", "lines", 100 * Mega}, ShapeRun{"long_lines", "longlines", 100 * Mega},
+             ShapeRun{"tiny_writes", "flushedlines", 20 * Mega}, ShapeRun{"one_line", "oneline", 50 * Mega}}) {
+        std::vector<double> pipe;
+        const auto views = alternate(run.bytes, run.shape, pipe);
+        const std::vector<double> ratios = column(views, "ratio");
+        for (std::size_t i = 0; i < ratios.size(); ++i)
+            std::printf("view_ratio_%s_run%zu=%.3f\n", run.suffix, i + 1, ratios[i]);
+        std::printf("pipe_mbps_%s=%.1f\nview_mbps_%s=%.1f\nview_ratio_%s=%.3f\n", run.suffix, median(pipe),
+            run.suffix, median(column(views, "mbps")), run.suffix, median(ratios));
+        if (std::string(run.shape) == "lines") {
+            const std::vector<double> latencies = column(views, "input_latency_ms_max");
+            std::printf("view_cpu_s_per_100mb=%.2f\nview_input_latency_ms_max=%.1f\n",
+                median(column(views, "cpu_s")) * 100 * Mega / run.bytes,
+                *std::max_element(latencies.begin(), latencies.end()));
+            std::printf("view_bytes_per_byte=%.2f\nview_max_stall_ms=%.0f\nview_paints_100=%.0f\n",
+                median(column(views, "bytes_per_byte")), median(column(views, "max_stall_ms")),
+                median(column(views, "paints")));
+        }
         std::fflush(stdout);
     }
+    std::printf("idle_wakeups_per_s=%.2f\n", measure("idle", 0)["wakeups_per_s"]);
+    std::fflush(stdout);
+
+    const std::size_t bytes = 100 * Mega;
+    auto path = measure("path", bytes);
+    auto direct = measure("view_direct", bytes);
+    auto plain = measure("plaintext", bytes);
+    std::printf("path_mbps_100=%.1f\npath_pump_pause_s_100=%.2f\n", path["mbps"], path["quiet_seconds"]);
+    std::printf("view_direct_mbps_100=%.1f\nview_direct_max_stall_ms_100=%.0f\n", direct["mbps"],
+        direct["max_stall_ms"]);
+    std::printf("plaintext_mbps_100=%.2f\nplaintext_mb_100=%.1f\nplaintext_bytes_per_byte=%.2f\n"
+                "plaintext_max_stall_ms=%.0f\n",
+        plain["mbps"], plain["bytes"] / MB, plain["bytes_per_byte"], plain["max_stall_ms"]);
     return 0;
 }
 

@@ -79,7 +79,8 @@ void TThread::Pause(std::chrono::milliseconds time, std::initializer_list<const 
         watched.at(count++) = {writable->get(), POLLOUT, 0};
     if (ending && *ending)
         watched.at(count++) = {ending->handle().get(), POLLIN, 0};
-    const int timeout = static_cast<int>(std::min<std::chrono::milliseconds::rep>(time.count(), INT_MAX));
+    const int timeout
+        = time == Forever ? -1 : static_cast<int>(std::min<std::chrono::milliseconds::rep>(time.count(), INT_MAX));
     if (::poll(watched.data(), count, timeout) < 0 && errno != EINTR)
         reportSystemError("Cannot pause a worker thread", errno);
     // Reading resets the signal; the terminated flag keeps a stop request.

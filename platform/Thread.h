@@ -38,8 +38,10 @@ protected:
     void Synchronize(const std::function<void()>& function);
     // Waits for the given time, or less when Terminate() or Wake() is called, one of `readable`
     // gets data, `writable` gets room or the process that `ending` watches ends meanwhile: a pause
-    // never holds up work that can be done. At most MaxPausePipes pipes in all.
+    // never holds up work that can be done. At most MaxPausePipes pipes in all. A pause of
+    // Forever only ends for one of those.
     static constexpr std::size_t MaxPausePipes = 2;
+    static constexpr std::chrono::milliseconds Forever = std::chrono::milliseconds::max();
     void Pause(std::chrono::milliseconds time, std::initializer_list<const PipeEnd*> readable = {},
         const PipeEnd* writable = nullptr, const ProcessWatch* ending = nullptr);
 

@@ -17,7 +17,6 @@ TVelmorInputThread::TVelmorInputThread(std::weak_ptr<TVelmorController> Controll
 void TVelmorInputThread::Execute()
 {
     using Clock = std::chrono::steady_clock;
-    constexpr auto Forever = std::chrono::milliseconds::max();
     // When the server last took bytes, or the queue last turned from empty to waiting.
     Clock::time_point lastProgress = Clock::now();
     std::size_t waiting = 0;

@@ -58,7 +58,7 @@ void TVelmorPipeOutputThread::Execute()
         // Whatever the server wrote before its end is in the pipes by now: one more look at both.
         if (server && (serverEnd = server->end()))
             continue;
-        Pause(PauseTime, {&OutputPipe, &ErrorPipe}, nullptr, server ? &*server : nullptr);
+        Pause(Forever, {&OutputPipe, &ErrorPipe}, nullptr, server ? &*server : nullptr);
     }
 }
 

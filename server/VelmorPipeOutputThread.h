@@ -15,14 +15,13 @@ class TVelmorController;
 // The output pump of one server run: polls the read ends of the server's standard output and
 // standard error, reads what is waiting in chunks of at most BufferSize bytes and hands each chunk
 // to the main thread, where it raises the controller's OnOutput or OnError. Standard output always
-// comes first; the only pause is when both pipes are empty, at most PauseTime and cut short by new
-// output or a stop request. Once given a watch on the server, it also raises the controller's
+// comes first; the only pause is when both pipes are empty, and it lasts until new output, the
+// server's end or a stop request, so that a silent server costs no wake-ups. Once given a watch on the server, it also raises the controller's
 // OnServerEnded when the server ends, after everything the server wrote before its end has been
 // handed over. It owns both read ends and closes them when it ends; it releases itself (see TThread).
 class TVelmorPipeOutputThread : public platform::TThread {
 public:
     static constexpr std::size_t BufferSize = 8192;
-    static constexpr std::chrono::milliseconds PauseTime{200};
 
     // Created suspended; Resume() starts it.
     TVelmorPipeOutputThread(std::shared_ptr<TVelmorController> Controller, platform::PipeEnd OutputPipe,

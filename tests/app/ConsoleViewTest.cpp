@@ -183,6 +183,19 @@ private slots:
         QCOMPARE(store.lineStartBefore(lines.front().second, 10), app::TranscriptStore::npos);
     }
 
+    // The store counts UTF-16 units as Qt does, for text of every width and length.
+    void storeCountsUtf16AsQtDoes()
+    {
+        const std::string characters[] = {"a", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF"};
+        std::string text;
+        for (int i = 0; i < 40; ++i) {
+            text += characters[i * 7 % 5];
+            app::TranscriptStore store;
+            store.append(text);
+            QCOMPARE(store.utf16Size(), static_cast<std::size_t>(QString::fromStdString(text).size()));
+        }
+    }
+
     void clearEmptiesAndKeepsOnlyNewText()
     {
         auto view = makeView();

@@ -5,6 +5,9 @@
 //   burst:N  errburst:N  N bytes of a counting pattern on standard output / error, in one write
 //   lines:N              N bytes of numbered 80-character lines (79 characters and LF) on
 //                        standard output, printed line by line through stdio
+//   longlines:N          the same with lines of 10,000 characters
+//   flushedlines:N       N bytes of 80-character lines, each in a write of its own
+//   oneline:N            N bytes of one line without a line end, through stdio
 //   mixed:N              N/2 bytes of counting records (see CountingRecords.h) on each of
 //                        standard output and standard error, in blocks taking turns
 //   nul                  "a", a NUL byte and "b" on standard output
@@ -113,6 +116,25 @@ void run(const std::string& action)
             left -= now;
         }
         std::fflush(stdout);
+    } else if (verb == "longlines" || verb == "oneline") {
+        std::string line(verb == "longlines" ? 10000 : 8192, 'x');
+        if (verb == "longlines")
+            line.back() = '\n';
+        for (size_t left = std::stoul(arg); left > 0;) {
+            const size_t now = std::min(left, line.size());
+            if (std::fwrite(line.data(), 1, now, stdout) != now)
+                std::exit(3);
+            left -= now;
+        }
+        std::fflush(stdout);
+    } else if (verb == "flushedlines") {
+        char line[81];
+        for (size_t left = std::stoul(arg), number = 1; left > 0; ++number) {
+            std::snprintf(line, sizeof line, "%08zu %-70s\n", number, "line of server output");
+            const size_t now = std::min<size_t>(left, 80);
+            writeAll(1, line, now);
+            left -= now;
+        }
     } else if (verb == "mixed") {
         servertest::CountingRecords streams[2];
         std::vector<char> block(32768);
