@@ -357,10 +357,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         for (int i = 0; i < 100; ++i)
             view->append(numberedLine(i) + QStringLiteral("\r\n"));
-        QTest::qWait(50);
+        QScrollBar* bar = scrollBarOf(*view);
+        // The appends show with the next frame.
+        QTRY_VERIFY(bar->maximum() > 0 && bar->value() == bar->maximum());
         const QString text = view->text();
         const QStringList rows = view->visibleRows();
-        QScrollBar* bar = scrollBarOf(*view);
         const int barValue = bar->value();
 
         QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(20, 20));
