@@ -13,7 +13,7 @@ packages=(
   fonts-liberation
   xvfb xauth xdotool x11-utils xclip procps
   openbox trayer imagemagick
-  at-spi2-core python3-pyatspi dbus-daemon
+  at-spi2-core python3-pyatspi dbus-daemon dbus-bin
 )
 
 missing=()
