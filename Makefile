@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 PREFIX ?= $(HOME)/.local/velmorwrapper
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure build run test bench install screenshot clean
+.PHONY: all setup configure build run test bench install screenshot clean windows-test
 
 all: build
 
@@ -26,6 +26,11 @@ test: build
 bench: build
 	@./bench/run.sh "$(BUILD)"
 
+# The toolkit-free libraries built for Windows with mingw-w64, their tests run under Wine.
+windows-test:
+	@./scripts/setup.sh windows
+	@./scripts/windows-test.sh build-windows build-windows-i686 $(CTEST_ARGS)
+
 # Renews the README's screenshot from the end-to-end test's run.
 screenshot: build
 	@cd "$(BUILD)" && ctest -L e2e --output-on-failure
@@ -35,4 +40,4 @@ install: build
 	@cmake --install "$(BUILD)" --prefix "$(PREFIX)"
 
 clean:
-	@rm -rf "$(BUILD)"
+	@rm -rf "$(BUILD)" build-windows build-windows-i686

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every package the build, the tests and the benchmarks need.
 # Idempotent: packages already present are left alone, and apt is not touched at all then.
+# `setup.sh windows` installs what the Windows build and its tests need instead.
 set -euo pipefail
 
 packages=(
@@ -15,6 +16,14 @@ packages=(
   openbox trayer imagemagick
   at-spi2-core python3-pyatspi dbus-daemon dbus-bin
 )
+if [[ "${1:-}" == windows ]]; then
+  packages=(
+    cmake make libgtest-dev
+    # The POSIX-threads compilers: std::thread and std::mutex need them.
+    g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
+    wine wine64
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do
