@@ -1,9 +1,15 @@
 #include "platform/SystemError.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 namespace platform {
+
+int lastSystemError() noexcept
+{
+    return errno;
+}
 
 std::string systemErrorText(int error)
 {
