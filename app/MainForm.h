@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/Dialogs.h"
-#include "app/Utf8Stream.h"
+#include "platform/ServerTextDecoder.h"
 #include "window/CommandHistory.h"
 
 #include <QMainWindow>
@@ -133,8 +133,8 @@ private:
     // The lines sent in this run, for Up and Down in SendEdit.
     window::TCommandHistory CommandHistory;
     // One per stream, so that a character split over two chunks shows whole.
-    TUtf8Stream OutputText;
-    TUtf8Stream ErrorText;
+    platform::ServerTextDecoder OutputText;
+    platform::ServerTextDecoder ErrorText;
     // Server output with its NUL bytes left out, when it had any.
     std::string NulFreeText;
 };

@@ -9,7 +9,7 @@
 
 #include "app/ConsoleView.h"
 #include "app/QtMainThreadInvoker.h"
-#include "app/Utf8Stream.h"
+#include "platform/Utf8Stream.h"
 #include "server/VelmorController.h"
 
 #include <QApplication>
@@ -331,7 +331,7 @@ int runOne(int argc, char* argv[])
     BenchWindow window;
     FloodResult result;
     // As the main window takes server output: checked as UTF-8 and stored as it stands.
-    app::TUtf8Stream stream;
+    platform::TUtf8Stream stream;
     if (what == "path") {
         window.addConsole<QWidget>();
         result = flood(window, [&](const std::string& text) { stream.take(text); }, bytes, NoCap,

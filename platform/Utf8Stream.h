@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace app {
+namespace platform {
 
 // Makes one stream of the server's bytes into valid UTF-8, chunk by chunk, the way a stateful
 // decoder would show it: a character split over two chunks comes out whole with the second one,
@@ -22,4 +22,4 @@ private:
     std::string Repaired;
 };
 
-} // namespace app
+} // namespace platform

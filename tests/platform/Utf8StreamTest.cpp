@@ -1,20 +1,13 @@
-#include "app/Utf8Stream.h"
+#include "platform/Utf8Stream.h"
 
-#include <QStringDecoder>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-using app::TUtf8Stream;
+using platform::TUtf8Stream;
 
 namespace {
-
-// The text decoded whole, as a UTF-8 decoder shows it.
-std::string decodedByQt(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toStdString();
-}
 
 std::string taken(const std::vector<std::string>& chunks)
 {
@@ -25,13 +18,23 @@ std::string taken(const std::vector<std::string>& chunks)
     return text;
 }
 
-const std::vector<std::string> Texts = {
-    "plain ASCII text that is longer than one word\r\n",
-    "h\xC3\xA9llo \xE2\x82\xAC \xF0\x9F\x98\x80 end",
-    "bad lead \x80 and \xFF and \xC0\xAF overlong",
-    "cut \xE2\x82 short, \xF0\x9F\x98 too",
-    "surrogate \xED\xA0\x80 and beyond \xF4\x90\x80\x80 and \xF5\x80",
-    std::string("a\0b\xC3\xA9", 5),
+// Each text with what Qt's UTF-8 decoder shows for it decoded whole: one U+FFFD for every byte
+// that is not part of a valid character.
+struct Case {
+    std::string text;
+    std::string shown;
+};
+const std::vector<Case> Cases = {
+    {"plain ASCII text that is longer than one word\r\n", "plain ASCII text that is longer than one word\r\n"},
+    {"h\xC3\xA9llo \xE2\x82\xAC \xF0\x9F\x98\x80 end", "h\xC3\xA9llo \xE2\x82\xAC \xF0\x9F\x98\x80 end"},
+    {"bad lead \x80 and \xFF and \xC0\xAF overlong",
+        "bad lead \xEF\xBF\xBD and \xEF\xBF\xBD and \xEF\xBF\xBD\xEF\xBF\xBD overlong"},
+    {"cut \xE2\x82 short, \xF0\x9F\x98 too",
+        "cut \xEF\xBF\xBD\xEF\xBF\xBD short, \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD too"},
+    {"surrogate \xED\xA0\x80 and beyond \xF4\x90\x80\x80 and \xF5\x80",
+        "surrogate \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD and beyond "
+        "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD and \xEF\xBF\xBD\xEF\xBF\xBD"},
+    {std::string("a\0b\xC3\xA9", 5), std::string("a\0b\xC3\xA9", 5)},
 };
 
 } // namespace
@@ -39,9 +42,8 @@ const std::vector<std::string> Texts = {
 // However the stream is cut into chunks, it shows what the whole text decoded at once shows.
 TEST(Utf8StreamTest, EveryChunkingShowsTheTextDecodedWhole)
 {
-    for (const std::string& text : Texts) {
+    for (const auto& [text, whole] : Cases) {
         SCOPED_TRACE(text);
-        const std::string whole = decodedByQt(text);
         EXPECT_EQ(taken({text}), whole);
         for (std::size_t cut = 0; cut <= text.size(); ++cut)
             EXPECT_EQ(taken({text.substr(0, cut), text.substr(cut)}), whole) << "cut at " << cut;

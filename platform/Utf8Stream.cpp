@@ -1,9 +1,9 @@
-#include "app/Utf8Stream.h"
+#include "platform/Utf8Stream.h"
 
 #include <cstdint>
 #include <cstring>
 
-namespace app {
+namespace platform {
 
 namespace {
 
@@ -119,4 +119,4 @@ std::string_view TUtf8Stream::repair(std::string_view bytes, std::size_t validUp
     return Repaired;
 }
 
-} // namespace app
+} // namespace platform
