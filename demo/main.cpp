@@ -3,42 +3,73 @@
 // Usage: velmor_demo_server [--heartbeat=SECONDS]   (0 turns the heartbeat off; default 5)
 
 #include "demo/DemoCommands.h"
+#include "demo/StandardStreams.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
-#include <cstring>
+#include <deque>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Every line goes out whole and at once, as a console server flushes it.
-void writeAll(int fd, std::string_view text)
-{
-    while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            // Nobody is listening any more: nothing left to serve.
-            std::_Exit(1);
-        }
-        text.remove_prefix(static_cast<size_t>(written));
+// Standard input read on a thread of its own, so that the heartbeat goes on while a read waits.
+class InputLines {
+public:
+    InputLines()
+    {
+        // The reader stays blocked in its read until the process ends; nothing waits for it.
+        std::thread([this] { readAll(); }).detach();
     }
-}
 
-void fail(const char* what)
-{
-    writeAll(STDERR_FILENO, std::string(what) + ": " + std::strerror(errno) + "\n");
-    std::exit(1);
-}
+    // Waits until a line or the end of input is there, or until `until`. A line comes without its
+    // "\n"; none at the end of input (then ended() is true) or when the time is up.
+    std::optional<std::string> next(Clock::time_point until)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait_until(lock, until, [this] { return !lines_.empty() || ended_; });
+        if (lines_.empty())
+            return std::nullopt;
+        std::string line = std::move(lines_.front());
+        lines_.pop_front();
+        return line;
+    }
+    bool ended()
+    {
+        std::lock_guard lock(mutex_);
+        return ended_ && lines_.empty();
+    }
+
+private:
+    void readAll()
+    {
+        std::string pending;
+        char buffer[4096];
+        while (const std::size_t count = demo::readInput(buffer, sizeof buffer)) {
+            pending.append(buffer, count);
+            std::lock_guard lock(mutex_);
+            for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+                lines_.push_back(pending.substr(0, end));
+                pending.erase(0, end + 1);
+            }
+            changed_.notify_one();
+        }
+        std::lock_guard lock(mutex_);
+        ended_ = true;
+        changed_.notify_one();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::string> lines_;
+    bool ended_ = false;
+};
 
 int heartbeatSeconds(int argc, char* argv[])
 {
@@ -55,59 +86,36 @@ int heartbeatSeconds(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
+    using demo::Stream;
     const auto heartbeat = std::chrono::seconds(heartbeatSeconds(argc, argv));
     const auto started = Clock::now();
-    auto nextHeartbeat = started + heartbeat;
+    auto nextHeartbeat = heartbeat.count() > 0 ? started + heartbeat : Clock::time_point::max();
     demo::ServerState state;
-    std::string pending;
 
     auto updateUptime = [&] {
         state.uptimeSeconds = std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - started).count();
     };
 
-    writeAll(STDOUT_FILENO, demo::bannerText());
+    demo::writeAll(Stream::Output, demo::bannerText());
+    InputLines input;
     for (;;) {
-        int timeoutMs = -1;
-        if (heartbeat.count() > 0) {
-            const auto untilHeartbeat = std::chrono::ceil<std::chrono::milliseconds>(nextHeartbeat - Clock::now());
-            timeoutMs = static_cast<int>(std::max<long long>(0, untilHeartbeat.count()));
-        }
-        pollfd input{STDIN_FILENO, POLLIN, 0};
-        const int ready = ::poll(&input, 1, timeoutMs);
-        if (ready < 0 && errno != EINTR)
-            fail("poll");
-        if (ready <= 0) {
-            if (heartbeat.count() > 0 && Clock::now() >= nextHeartbeat) {
-                updateUptime();
-                writeAll(STDOUT_FILENO, demo::heartbeatText(state));
-                nextHeartbeat += heartbeat;
-            }
-            continue;
-        }
-
-        char buffer[4096];
-        const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            fail("read");
-        }
-        if (count == 0) {
-            writeAll(STDOUT_FILENO, "Console closed. Server stopped.\n");
-            return 0;
-        }
-        pending.append(buffer, static_cast<size_t>(count));
-        for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-            const std::string line = pending.substr(0, end);
-            pending.erase(0, end + 1);
+        const std::optional<std::string> line = input.next(nextHeartbeat);
+        if (line) {
             updateUptime();
-            const demo::Reply reply = demo::answerCommand(line, state);
+            const demo::Reply reply = demo::answerCommand(*line, state);
             if (!reply.output.empty() || !reply.error.empty())
                 ++state.commandsHandled;
-            writeAll(STDOUT_FILENO, reply.output);
-            writeAll(STDERR_FILENO, reply.error);
+            demo::writeAll(Stream::Output, reply.output);
+            demo::writeAll(Stream::Error, reply.error);
             if (reply.stop)
                 return 0;
+        } else if (input.ended()) {
+            demo::writeAll(Stream::Output, "Console closed. Server stopped.\n");
+            return 0;
+        } else if (Clock::now() >= nextHeartbeat) {
+            updateUptime();
+            demo::writeAll(Stream::Output, demo::heartbeatText(state));
+            nextHeartbeat += heartbeat;
         }
     }
 }

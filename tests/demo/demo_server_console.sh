@@ -1,13 +1,29 @@
 #!/usr/bin/env bash
 # The demo server's console as an operator sees it: banner, answers, errors on standard
 # error, CR LF lines accepted, "stop" ends it, and the heartbeat ticks while it idles.
+# Usage: demo_server_console.sh [runner...] <server>; with a runner (Wine) the server is a Windows
+# program, whose every line must end in CR LF.
 set -euo pipefail
-server=$1
+server=("$@")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+line_end=$'\n'
+[[ $# -gt 1 ]] && line_end=$'\r\n'
+
+# The lines as written, with the system's line end checked and taken off.
+lines() {
+  if [[ -s "$1" && "$(tail -c ${#line_end} "$1"; echo .)" != "$line_end."  ]] \
+      || [[ "$line_end" == $'\r\n' && $(grep -c $'[^\r]$\|^$' "$1") -ne 0 ]]; then
+    echo "$1: a line does not end in the system's line end" >&2
+    return 1
+  fi
+  tr -d '\r' <"$1"
+}
 
 printf 'help\r\nstatus\n\nsay  hello there \r\nSAY\nfly away\nstop\nstatus\n' \
-  | "$server" --heartbeat=0 >"$work/out" 2>"$work/err"
+  | "${server[@]}" --heartbeat=0 >"$work/raw-out" 2>"$work/raw-err"
+lines "$work/raw-out" >"$work/out"
+lines "$work/raw-err" >"$work/err"
 
 cat >"$work/expected-out" <<'TEXT'
 Velmor demo server 1.0
@@ -31,7 +47,8 @@ diff -u "$work/expected-out" "$work/out"
 diff -u "$work/expected-err" "$work/err"
 
 # Left idle for a while, it reports on its own; closing its console ends it.
-{ sleep 3; } | "$server" --heartbeat=1 >"$work/idle"
+{ sleep 3; } | "${server[@]}" --heartbeat=1 >"$work/raw-idle"
+lines "$work/raw-idle" >"$work/idle"
 grep -q '^Heartbeat: running for [0-9]* s, 0 players online, 0 commands handled\.$' "$work/idle"
 tail -n 1 "$work/idle" | grep -qx 'Console closed. Server stopped.'
 echo "demo server console: 2 passed, 0 failed"
