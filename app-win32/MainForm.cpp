@@ -1,0 +1,223 @@
+#include "app-win32/MainForm.h"
+
+#include "app-win32/CommandIds.h"
+#include "app-win32/Layout.h"
+#include "app-win32/Panel.h"
+#include "platform/SystemError.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace win32app {
+
+namespace {
+
+constexpr wchar_t MainFormClass[] = L"VelmorWrapperMainForm";
+constexpr wchar_t Caption[] = L"VelmorWrapper";
+// The window's outer size at 96 dots per inch.
+constexpr int DesignWidth = 556;
+constexpr int DesignHeight = 320;
+
+[[noreturn]] void fail(const std::string& what)
+{
+    throw std::runtime_error(what + ": " + platform::systemErrorText(platform::lastSystemError()));
+}
+
+HWND createControl(const wchar_t* className, const wchar_t* text, DWORD style, HWND parent, int id)
+{
+    HWND control = ::CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
+    if (!control)
+        fail("Cannot create a control of the main window");
+    return control;
+}
+
+void place(HWND control, const Rect& rect)
+{
+    ::MoveWindow(control, rect.left, rect.top, rect.width, rect.height, TRUE);
+}
+
+} // namespace
+
+TMainForm::TMainForm()
+{
+    static const bool registered = [] {
+        WNDCLASSEXW formClass{};
+        formClass.cbSize = sizeof formClass;
+        formClass.lpfnWndProc = Procedure;
+        formClass.hInstance = ::GetModuleHandleW(nullptr);
+        formClass.hIcon = ::LoadIconW(formClass.hInstance, L"MAINICON");
+        formClass.hIconSm = static_cast<HICON>(::LoadImageW(formClass.hInstance, L"MAINICON", IMAGE_ICON,
+            ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), 0));
+        formClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+        formClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        formClass.lpszClassName = MainFormClass;
+        if (!::RegisterClassExW(&formClass))
+            fail("Cannot register the main window's class");
+        return true;
+    }();
+    (void)registered;
+
+    MainMenu = ::LoadMenuW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAIN_MENU));
+    if (!MainMenu)
+        fail("Cannot load the main menu");
+    // The window system chooses the position; the size is the design size, scaled to the screen.
+    const HDC screen = ::GetDC(nullptr);
+    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+    ::ReleaseDC(nullptr, screen);
+    Window = ::CreateWindowExW(WS_EX_CONTROLPARENT, MainFormClass, Caption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+        CW_USEDEFAULT, CW_USEDEFAULT, scaled(DesignWidth, dpi), scaled(DesignHeight, dpi), nullptr, MainMenu,
+        ::GetModuleHandleW(nullptr), this);
+    if (!Window) {
+        ::DestroyMenu(MainMenu);
+        fail("Cannot create the main window");
+    }
+}
+
+TMainForm::~TMainForm()
+{
+    if (Window)
+        ::DestroyWindow(Window);
+}
+
+void TMainForm::Show(int showCommand)
+{
+    ::ShowWindow(Window, showCommand);
+    ::UpdateWindow(Window);
+}
+
+int TMainForm::Run()
+{
+    MSG message;
+    for (;;) {
+        const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0)
+            return static_cast<int>(message.wParam);
+        if (got == -1)
+            fail("Cannot read the window's messages");
+        if (Window && ::IsDialogMessageW(Window, &message))
+            continue;
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+}
+
+LRESULT CALLBACK TMainForm::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* form = static_cast<TMainForm*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        form->Window = window;
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<TMainForm*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!form)
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    return form->Handle(message, wParam, lParam);
+}
+
+LRESULT TMainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE:
+        try {
+            CreateComponents();
+        } catch (const std::exception&) {
+            return -1;
+        }
+        return 0;
+    case WM_SIZE:
+        LayOut();
+        return 0;
+    case WM_ACTIVATE:
+        // Give the focus back to the control that had it; the first time that is the entry line.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            FocusedControl = ::GetFocus();
+        } else {
+            ::SetFocus(FocusedControl && ::IsChild(Window, FocusedControl) ? FocusedControl : SendEdit);
+        }
+        return 0;
+    case WM_COMMAND:
+        Command(LOWORD(wParam));
+        return 0;
+    case WM_SETTINGCHANGE:
+        ApplyMenuFont();
+        LayOut();
+        break;
+    case WM_CLOSE:
+        ::DestroyWindow(Window);
+        return 0;
+    case WM_DESTROY:
+        ::SetWindowLongPtrW(Window, GWLP_USERDATA, 0);
+        Window = nullptr;
+        ::PostQuitMessage(0);
+        return 0;
+    }
+    return ::DefWindowProcW(Window, message, wParam, lParam);
+}
+
+void TMainForm::CreateComponents()
+{
+    // Created in tab order: the entry strip first, so the entry line is the first control.
+    BottomPanel = createPanel(Window, 0);
+    SendEdit = createControl(L"EDIT", L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, BottomPanel, IDC_SEND_EDIT);
+    ::SetWindowLongPtrW(SendEdit, GWL_EXSTYLE, ::GetWindowLongPtrW(SendEdit, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
+    SendButton = createControl(L"BUTTON", L"&Send", WS_TABSTOP | BS_PUSHBUTTON, BottomPanel, IDC_SEND_BUTTON);
+    // The console view's panel is disabled: no mouse or keyboard input reaches the view.
+    TopPanel = createPanel(Window, 0);
+    ::EnableWindow(TopPanel, FALSE);
+    MainMemo = createControl(L"STATIC", L"", 0, TopPanel, IDC_MAIN_MEMO);
+    ApplyMenuFont();
+}
+
+void TMainForm::ApplyMenuFont()
+{
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    HFONT font = nullptr;
+    if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        font = ::CreateFontIndirectW(&metrics.lfMenuFont);
+    if (!font) {
+        platform::reportSystemError("Reading the menu font", platform::lastSystemError());
+        font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+        MenuFont.reset();
+    } else {
+        MenuFont.reset(font);
+    }
+    for (HWND control : {SendEdit, SendButton})
+        ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+}
+
+int TMainForm::Dpi() const
+{
+    const HDC context = ::GetDC(Window);
+    const int dpi = ::GetDeviceCaps(context, LOGPIXELSY);
+    ::ReleaseDC(Window, context);
+    return dpi;
+}
+
+void TMainForm::LayOut()
+{
+    if (!BottomPanel)
+        return;
+    RECT client;
+    ::GetClientRect(Window, &client);
+    const MainFormLayout layout = layoutMainForm(client.right, client.bottom, Dpi());
+    place(BottomPanel, layout.bottomPanel);
+    place(SendEdit, layout.sendEdit);
+    place(SendButton, layout.sendButton);
+    place(TopPanel, layout.topPanel);
+    place(MainMemo, {0, 0, layout.topPanel.width, layout.topPanel.height});
+}
+
+void TMainForm::Command(int id)
+{
+    switch (id) {
+    case IDM_EXIT:
+        ::SendMessageW(Window, WM_CLOSE, 0, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace win32app
