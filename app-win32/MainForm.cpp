@@ -117,6 +117,8 @@ LRESULT CALLBACK TMainForm::Procedure(HWND window, UINT message, WPARAM wParam, 
 
 LRESULT TMainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (JvTrayIcon1 && JvTrayIcon1->HandleMessage(message, wParam, lParam))
+        return 0;
     switch (message) {
     case WM_CREATE:
         try {
@@ -147,6 +149,7 @@ LRESULT TMainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         ::DestroyWindow(Window);
         return 0;
     case WM_DESTROY:
+        JvTrayIcon1.reset();
         ::SetWindowLongPtrW(Window, GWLP_USERDATA, 0);
         Window = nullptr;
         ::PostQuitMessage(0);
@@ -167,6 +170,7 @@ void TMainForm::CreateComponents()
     ::EnableWindow(TopPanel, FALSE);
     MainMemo = createControl(L"STATIC", L"", 0, TopPanel, IDC_MAIN_MEMO);
     ApplyMenuFont();
+    JvTrayIcon1 = std::make_unique<TTrayIcon>(Window);
 }
 
 void TMainForm::ApplyMenuFont()

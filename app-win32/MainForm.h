@@ -1,8 +1,11 @@
 #pragma once
 
 #include "app-win32/GdiObject.h"
+#include "app-win32/TrayIcon.h"
 
 #include <windows.h>
+
+#include <memory>
 
 namespace win32app {
 
@@ -29,6 +32,7 @@ public:
     HWND SendButton = nullptr;
     HWND TopPanel = nullptr;
     HWND MainMemo = nullptr;
+    std::unique_ptr<TTrayIcon> JvTrayIcon1;
 
 private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
