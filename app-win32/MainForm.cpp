@@ -1,9 +1,14 @@
 #include "app-win32/MainForm.h"
 
+#include "app-win32/AboutBox.h"
 #include "app-win32/CommandIds.h"
 #include "app-win32/Layout.h"
 #include "app-win32/Panel.h"
 #include "platform/SystemError.h"
+#include "platform/win32/WideText.h"
+#include "window/ProgramTexts.h"
+
+#include <shellapi.h>
 
 #include <stdexcept>
 #include <string>
@@ -213,11 +218,30 @@ void TMainForm::LayOut()
     place(MainMemo, {0, 0, layout.topPanel.width, layout.topPanel.height});
 }
 
+void TMainForm::OpenHelpLink(const char* address)
+{
+    // The shell opens the address with whatever is registered for its scheme; without such an
+    // application the command has no visible effect.
+    ::ShellExecuteW(Window, L"open", platform::win32::wideFromUtf8(address).c_str(), nullptr, nullptr, SW_SHOW);
+}
+
 void TMainForm::Command(int id)
 {
     switch (id) {
     case IDM_EXIT:
         ::SendMessageW(Window, WM_CLOSE, 0, 0);
+        break;
+    case IDM_WEBSITE:
+        OpenHelpLink(window::WebsiteAddress);
+        break;
+    case IDM_FORUMS:
+        OpenHelpLink(window::ForumsAddress);
+        break;
+    case IDM_IRC:
+        OpenHelpLink(window::IRCAddress);
+        break;
+    case IDM_ABOUT:
+        TAboutBox::ShowAboutBox(Window);
         break;
     default:
         break;

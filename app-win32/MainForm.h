@@ -41,6 +41,7 @@ private:
     void ApplyMenuFont();
     void LayOut();
     void Command(int id);
+    void OpenHelpLink(const char* address);
     int Dpi() const;
 
     // The entry strip's font: the system's menu font, as the strip shows it.
