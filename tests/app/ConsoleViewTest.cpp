@@ -1,5 +1,5 @@
 #include "app/ConsoleView.h"
-#include "app/TranscriptStore.h"
+#include "window/TranscriptStore.h"
 
 #include <QAccessible>
 #include <QAccessibleTextInterface>
@@ -125,7 +125,7 @@ private slots:
             QString::fromUtf8("\xF0\x9F\x98\x80 emoji"), QStringLiteral("\u00e9\r\n")};
         QTest::newRow("empty chunks") << QStringList{QString(), QStringLiteral("x"), QString()};
         // A three-byte character that straddles the store's first block boundary.
-        constexpr auto block = static_cast<qsizetype>(app::TranscriptStore::BlockSize);
+        constexpr auto block = static_cast<qsizetype>(window::TranscriptStore::BlockSize);
         QTest::newRow("character across a block") << QStringList{
             QString(block - 1, QLatin1Char('a')), QStringLiteral("\u20ac\u20ac") + QString(block, QLatin1Char('b'))};
     }
@@ -157,13 +157,13 @@ private slots:
     {
         QFETCH(QByteArray, aroundBoundary);
         QFETCH(int, offset);
-        constexpr std::size_t block = app::TranscriptStore::BlockSize;
+        constexpr std::size_t block = window::TranscriptStore::BlockSize;
         std::string text(block + 3000, 'a');
         for (std::size_t at = 1000; at < text.size(); at += 1000)
             text[at] = '\n';
         text.replace(block + offset, aroundBoundary.size(), aroundBoundary.toStdString());
 
-        app::TranscriptStore store;
+        window::TranscriptStore store;
         for (std::size_t at = 0; at < text.size(); at += 4099)
             store.append(std::string_view(text).substr(at, 4099));
         QCOMPARE(store.bytes(0, store.size()), text);
@@ -180,7 +180,7 @@ private slots:
         }
         QCOMPARE(start, std::size_t(0));
         // A line longer than the search is reported as such.
-        QCOMPARE(store.lineStartBefore(lines.front().second, 10), app::TranscriptStore::npos);
+        QCOMPARE(store.lineStartBefore(lines.front().second, 10), window::TranscriptStore::npos);
     }
 
     // The store counts UTF-16 units as Qt does, for text of every width and length.
@@ -190,7 +190,7 @@ private slots:
         std::string text;
         for (int i = 0; i < 40; ++i) {
             text += characters[i * 7 % 5];
-            app::TranscriptStore store;
+            window::TranscriptStore store;
             store.append(text);
             QCOMPARE(store.utf16Size(), static_cast<std::size_t>(QString::fromStdString(text).size()));
         }

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace app {
+namespace window {
 
 namespace transcript {
 // One huge page: a block costs one page fault instead of hundreds.
@@ -119,4 +119,4 @@ private:
     std::vector<std::size_t> Utf16Checkpoints;
 };
 
-} // namespace app
+} // namespace window
