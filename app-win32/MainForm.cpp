@@ -3,11 +3,14 @@
 #include "app-win32/AboutBox.h"
 #include "app-win32/CommandIds.h"
 #include "app-win32/Layout.h"
+#include "app-win32/ConsoleFontMapping.h"
 #include "app-win32/Panel.h"
+#include "app-win32/Win32MainThreadInvoker.h"
 #include "platform/SystemError.h"
 #include "platform/win32/WideText.h"
 #include "window/ProgramTexts.h"
 
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include <stdexcept>
@@ -44,7 +47,7 @@ void place(HWND control, const Rect& rect)
 
 } // namespace
 
-TMainForm::TMainForm()
+TMainForm::TMainForm(const std::string& settingsPath)
 {
     static const bool registered = [] {
         WNDCLASSEXW formClass{};
@@ -77,12 +80,26 @@ TMainForm::TMainForm()
         ::DestroyMenu(MainMenu);
         fail("Cannot create the main window");
     }
+    MainThread = std::make_shared<Win32MainThreadInvoker>();
+    window::TMainWindowFrontEnd& frontEnd = *this;
+    Logic = std::make_unique<window::TMainWindowLogic>(frontEnd, settingsPath, MainThread);
 }
 
 TMainForm::~TMainForm()
 {
     if (Window)
         ::DestroyWindow(Window);
+    // Without a window (it could not be created), the logic still ends as it does with one.
+    ReleaseLogic();
+}
+
+void TMainForm::ReleaseLogic()
+{
+    // From here on no chunk reaches this window: a pump still waiting on a hand-over is refused.
+    if (MainThread)
+        MainThread->close();
+    // Stops the server and writes the settings.
+    Logic.reset();
 }
 
 void TMainForm::Show(int showCommand)
@@ -146,14 +163,28 @@ LRESULT TMainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_COMMAND:
         Command(LOWORD(wParam));
         return 0;
+    case ShowErrorMessage:
+        while (!LaterErrors.empty()) {
+            const std::string message = std::move(LaterErrors.front());
+            LaterErrors.pop_front();
+            ShowError(message);
+        }
+        return 0;
     case WM_SETTINGCHANGE:
         ApplyMenuFont();
         LayOut();
         break;
     case WM_CLOSE:
-        ::DestroyWindow(Window);
+        Close();
+        return 0;
+    case WM_ENDSESSION:
+        // The session ends without the window closing: the server goes and the settings are kept.
+        if (wParam)
+            ReleaseLogic();
         return 0;
     case WM_DESTROY:
+        // While the controls are still there for what the logic shows at its end.
+        ReleaseLogic();
         JvTrayIcon1.reset();
         ::SetWindowLongPtrW(Window, GWLP_USERDATA, 0);
         Window = nullptr;
@@ -173,7 +204,9 @@ void TMainForm::CreateComponents()
     // The console view's panel is disabled: no mouse or keyboard input reaches the view.
     TopPanel = createPanel(Window, 0);
     ::EnableWindow(TopPanel, FALSE);
-    MainMemo = createControl(L"STATIC", L"", 0, TopPanel, IDC_MAIN_MEMO);
+    ::SetWindowSubclass(SendEdit, SendEditProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
+    MainMemo = std::make_unique<TConsoleView>(TopPanel, IDC_MAIN_MEMO);
+    MainMemo->SetFont(DesignConsoleFont(Dpi()), ::GetSysColor(COLOR_WINDOWTEXT));
     ApplyMenuFont();
     JvTrayIcon1 = std::make_unique<TTrayIcon>(Window);
 }
@@ -215,7 +248,7 @@ void TMainForm::LayOut()
     place(SendEdit, layout.sendEdit);
     place(SendButton, layout.sendButton);
     place(TopPanel, layout.topPanel);
-    place(MainMemo, {0, 0, layout.topPanel.width, layout.topPanel.height});
+    place(MainMemo->Handle(), {0, 0, layout.topPanel.width, layout.topPanel.height});
 }
 
 void TMainForm::OpenHelpLink(const char* address)
@@ -227,25 +260,89 @@ void TMainForm::OpenHelpLink(const char* address)
 
 void TMainForm::Command(int id)
 {
+    using window::TMainWindowLogic;
+    void (TMainWindowLogic::*handler)() = nullptr;
     switch (id) {
+    case IDM_START:
+        handler = &TMainWindowLogic::StartItemClick;
+        break;
+    case IDM_STOP:
+        handler = &TMainWindowLogic::StopItemClick;
+        break;
     case IDM_EXIT:
-        ::SendMessageW(Window, WM_CLOSE, 0, 0);
+        handler = &TMainWindowLogic::ExitItemClick;
+        break;
+    case IDM_COPY:
+        handler = &TMainWindowLogic::CopyItemClick;
+        break;
+    case IDM_CLEAR:
+        handler = &TMainWindowLogic::ClearItemClick;
+        break;
+    case IDM_VELMOR_LOCATION:
+        handler = &TMainWindowLogic::VelmorLocationItemClick;
+        break;
+    case IDM_FONT:
+        handler = &TMainWindowLogic::FontItemClick;
+        break;
+    case IDC_SEND_BUTTON:
+        handler = &TMainWindowLogic::SendButtonClick;
         break;
     case IDM_WEBSITE:
-        OpenHelpLink(window::WebsiteAddress);
-        break;
+        return OpenHelpLink(window::WebsiteAddress);
     case IDM_FORUMS:
-        OpenHelpLink(window::ForumsAddress);
-        break;
+        return OpenHelpLink(window::ForumsAddress);
     case IDM_IRC:
-        OpenHelpLink(window::IRCAddress);
-        break;
+        return OpenHelpLink(window::IRCAddress);
     case IDM_ABOUT:
-        TAboutBox::ShowAboutBox(Window);
-        break;
+        return TAboutBox::ShowAboutBox(Window);
     default:
+        return;
+    }
+    Logic->Guarded([&] { (*Logic.*handler)(); });
+}
+
+void TMainForm::Close()
+{
+    bool canClose = false;
+    Logic->Guarded([&] {
+        canClose = Logic->FormCloseQuery();
+        if (canClose)
+            Logic->FormClose();
+    });
+    if (canClose)
+        ::DestroyWindow(Window);
+}
+
+LRESULT CALLBACK TMainForm::SendEditProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+    DWORD_PTR form)
+{
+    auto& self = *reinterpret_cast<TMainForm*>(form);
+    switch (message) {
+    case WM_GETDLGCODE:
+        // Enter is the entry's own: it sends the line, rather than pressing a default button.
+        if (wParam == VK_RETURN)
+            return DLGC_WANTALLKEYS | ::DefSubclassProc(edit, message, wParam, lParam);
+        break;
+    case WM_KEYDOWN:
+        if (wParam == VK_RETURN) {
+            self.Logic->Guarded([&] { self.Logic->SendButtonClick(); });
+            return 0;
+        }
+        if (wParam == VK_UP || wParam == VK_DOWN) {
+            self.Logic->Guarded([&] { wParam == VK_UP ? self.Logic->RecallOlderLine() : self.Logic->RecallNewerLine(); });
+            return 0;
+        }
+        break;
+    case WM_CHAR:
+        // Enter's character would only beep.
+        if (wParam == L'\r' || wParam == L'\n')
+            return 0;
+        break;
+    case WM_NCDESTROY:
+        ::RemoveWindowSubclass(edit, SendEditProcedure, 0);
         break;
     }
+    return ::DefSubclassProc(edit, message, wParam, lParam);
 }
 
 } // namespace win32app

@@ -1,5 +1,6 @@
 // VelmorWrapper for Windows: the program's entry.
 #include "app-win32/MainForm.h"
+#include "prefs/SettingsPath.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -16,7 +17,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
     ::InitCommonControlsEx(&controls);
     int exitCode = 0;
     try {
-        win32app::TMainForm form;
+        win32app::TMainForm form(prefs::SettingsFilePath());
         form.Show(showCommand);
         exitCode = form.Run();
     } catch (const std::exception& error) {
