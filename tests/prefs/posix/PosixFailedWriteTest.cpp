@@ -94,19 +94,7 @@ TEST_F(FailedWriteTest, ProcessEndingBeforeTheRenameLeavesTheOldFileWhole)
     });
     ASSERT_EQ(child.ExitCode, kDiedBeforeRename) << child.Output;
     EXPECT_EQ(ReadBytes(Path()), kOldBytes);
-
-    // The orphaned temporary file holds the new content in full and is in nobody's way.
-    const std::vector<std::string> entries = folder_.Entries();
-    ASSERT_EQ(entries.size(), 2u);
-    EXPECT_TRUE(entries[0].starts_with(".VelmorWrapper.ini.")) << entries[0];
-    EXPECT_EQ(ReadBytes(folder_.File(entries[0])), kNewBytes);
-
-    // The next write that succeeds takes the orphan away.
-    TSettingsFile next(Path());
-    ChangeSettings(next);
-    next.UpdateFile();
-    EXPECT_EQ(ReadBytes(Path()), kNewBytes);
-    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"VelmorWrapper.ini"});
+    ExpectOneOrphanThatTheNextWriteRemoves();
 }
 
 TEST_F(FailedWriteTest, WriteRemovesOnlyLeftoversOfItsOwnMaking)
@@ -114,14 +102,7 @@ TEST_F(FailedWriteTest, WriteRemovesOnlyLeftoversOfItsOwnMaking)
     const std::vector<std::string> leftovers = {".VelmorWrapper.ini.00000000", ".VelmorWrapper.ini.AbCd1234"};
     for (const std::string& name : leftovers)
         WriteBytes(folder_.File(name), kNewBytes);
-    const std::vector<std::string> others = {
-        ".Other.ini.AbCd1234",
-        ".VelmorWrapper.ini.AbCd-234",
-        ".VelmorWrapper.ini.AbCd123",
-        ".VelmorWrapper.ini.AbCd12345",
-        "VelmorWrapper.ini.AbCd1234",
-    };
-    for (const std::string& name : others)
+    for (const std::string& name : kNotLeftovers)
         WriteBytes(folder_.File(name), "not ours");
     // A folder, a link and a file in a subfolder, each with a leftover's name.
     std::filesystem::create_directory(folder_.File(".VelmorWrapper.ini.Folder12"));
@@ -137,7 +118,7 @@ TEST_F(FailedWriteTest, WriteRemovesOnlyLeftoversOfItsOwnMaking)
     ChangeSettings(settings);
     settings.UpdateFile();
 
-    std::vector<std::string> expected = others;
+    std::vector<std::string> expected = kNotLeftovers;
     expected.insert(expected.end(), {".VelmorWrapper.ini.Folder12", ".VelmorWrapper.ini.Link1234",
                                         ".VelmorWrapper.ini.Writing1", "VelmorWrapper.ini", "sub"});
     std::ranges::sort(expected);
