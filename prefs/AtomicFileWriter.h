@@ -9,8 +9,9 @@ namespace prefs {
 
 // Replaces the file at path with bytes so that the file on disk is always either the whole old
 // content or the whole new one. The new content goes to a temporary file in the same folder,
-// reaches the disk, and then takes the file's place (rename on POSIX; ReplaceFileW, which keeps
-// the old file's attributes and security, or MoveFileExW when there is no file yet, on Windows).
+// reaches the disk, and then takes the file's place (rename on POSIX; on Windows ReplaceFileW,
+// or MoveFileExW when there is no file yet). The new file keeps the old one's permissions (POSIX)
+// or attributes and security (Windows).
 // An existing file that this process may not write (a read-only file) is never replaced. Only
 // when the folder does not allow a new file is an existing file rewritten in place, and then its
 // old bytes are put back if the rewrite fails. A successful write removes the temporaries that

@@ -79,16 +79,17 @@ void CloseChecked(UniqueHandle& file)
         FailWithLastError();
 }
 
-// Whether a file stands at target that the write may replace. A read-only file, one that this
-// process may not write and a folder in the file's place are refused: replacing needs only the
-// folder's permission, and such a file is left as the operator made it.
-bool ExistingWritableFile(const std::wstring& target, TFileCalls& calls)
+// The attributes of the file at target that the write may replace, or nothing when there is no
+// file. A read-only file, one that this process may not write and a folder in the file's place
+// are refused: replacing needs only the folder's permission, and such a file is left as the
+// operator made it.
+std::optional<DWORD> ExistingWritableFile(const std::wstring& target, TFileCalls& calls)
 {
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = ::GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-            return false;
+            return std::nullopt;
         Fail(error);
     }
     if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY))
@@ -97,7 +98,20 @@ bool ExistingWritableFile(const std::wstring& target, TFileCalls& calls)
         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING));
     if (!probe)
         FailWithLastError();
-    return true;
+    return attributes;
+}
+
+// The replacement keeps the attributes the operator gave the file it replaces (hidden, say).
+void KeepAttributesOf(const std::optional<DWORD>& target, void* tempFile)
+{
+    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE
+        | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    if (!target || !(*target & kKept))
+        return;
+    FILE_BASIC_INFO info{};  // times left at zero stay as they are
+    info.FileAttributes = *target & kKept;
+    if (!::SetFileInformationByHandle(tempFile, FileBasicInfo, &info, sizeof info))
+        FailWithLastError();
 }
 
 // Creates a new file beside target; returns nothing and sets error when it cannot. The file
@@ -118,18 +132,19 @@ std::optional<TTempFile> CreateTempBeside(const TFolderAndName& target, TFileCal
     return std::nullopt;
 }
 
-void WriteThroughTemp(TTempFile& temp, const std::wstring& target, bool targetExists, std::string_view bytes,
-    TFileCalls& calls)
+void WriteThroughTemp(TTempFile& temp, const std::wstring& target, const std::optional<DWORD>& targetAttributes,
+    std::string_view bytes, TFileCalls& calls)
 {
     WriteAll(calls, temp.File.get(), bytes);
+    KeepAttributesOf(targetAttributes, temp.File.get());
     if (!calls.Flush(temp.File.get()))
         FailWithLastError();
     // ReplaceFileW does not take a replacement that is still open, so from here to the
     // replacement another copy's sweep could take the file; the write then fails and is tried
     // again at the next one.
     CloseChecked(temp.File);
-    if (targetExists) {
-        // Keeps the old file's attributes, security and creation time.
+    if (targetAttributes) {
+        // Keeps the old file's security and creation time as well.
         if (calls.Replace(target.c_str(), temp.WidePath.c_str()))
             return;
         if (::GetLastError() != ERROR_FILE_NOT_FOUND)
@@ -180,17 +195,17 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes, TFil
 {
     try {
         const std::wstring target = wideFromUtf8(path);
-        const bool targetExists = ExistingWritableFile(target, calls);
+        const std::optional<DWORD> targetAttributes = ExistingWritableFile(target, calls);
         const TFolderAndName beside = SplitPath(path);
         DWORD createError = 0;
         std::optional<TTempFile> temp = CreateTempBeside(beside, calls, createError);
         if (!temp) {
-            if (createError == ERROR_ACCESS_DENIED && targetExists && RewriteInPlace(path, target, bytes, calls))
+            if (createError == ERROR_ACCESS_DENIED && targetAttributes && RewriteInPlace(path, target, bytes, calls))
                 return;
             Fail(createError);
         }
         try {
-            WriteThroughTemp(*temp, target, targetExists, bytes, calls);
+            WriteThroughTemp(*temp, target, targetAttributes, bytes, calls);
         } catch (const TSystemFailure& failure) {
             temp->File.reset();
             if (!::DeleteFileW(temp->WidePath.c_str()))

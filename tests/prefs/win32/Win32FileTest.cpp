@@ -152,6 +152,20 @@ TEST_F(FailedWriteTest, WriteRemovesOnlyLeftoversOfItsOwnMaking)
     EXPECT_EQ(ReadBytes(Path()), kNewBytes);
 }
 
+TEST(SettingsFileWindowsTest, ReplacedFileKeepsItsAttributes)
+{
+    TTempFolder folder;
+    const std::filesystem::path path = folder.Path() / "VelmorWrapper.ini";
+    WriteBytes(path, "[S]\r\nk=1\r\n");
+    ASSERT_TRUE(::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN));
+
+    TSettingsFile settings(path.string());
+    settings.WriteString("S", "k", "2");
+    settings.UpdateFile();
+    EXPECT_EQ(ReadBytes(path), "[S]\r\nk=2\r\n\r\n");
+    EXPECT_TRUE(::GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+}
+
 TEST(SettingsFileWindowsTest, WorksInAFolderWhoseNameTheAnsiCodePageCannotHold)
 {
     TTempFolder folder;
