@@ -82,8 +82,9 @@ void CloseChecked(UniqueHandle& file)
 // The attributes of the file at target that the write may replace, or nothing when there is no
 // file. A read-only file, one that this process may not write and a folder in the file's place
 // are refused: replacing needs only the folder's permission, and such a file is left as the
-// operator made it.
-std::optional<DWORD> ExistingWritableFile(const std::wstring& target, TFileCalls& calls)
+// operator made it. The read-only attribute is looked at besides the open, which not every
+// system refuses on such a file (Wine run as root does not).
+std::optional<DWORD> AttributesOfReplaceableFile(const std::wstring& target, TFileCalls& calls)
 {
     const DWORD attributes = ::GetFileAttributesW(target.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -195,7 +196,7 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes, TFil
 {
     try {
         const std::wstring target = wideFromUtf8(path);
-        const std::optional<DWORD> targetAttributes = ExistingWritableFile(target, calls);
+        const std::optional<DWORD> targetAttributes = AttributesOfReplaceableFile(target, calls);
         const TFolderAndName beside = SplitPath(path);
         DWORD createError = 0;
         std::optional<TTempFile> temp = CreateTempBeside(beside, calls, createError);
