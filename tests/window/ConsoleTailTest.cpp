@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 #include <deque>
+#include <limits>
 
 namespace window::test {
 namespace {
@@ -114,7 +115,7 @@ TEST(ConsoleTail, TheScrollBarShowsTheShareInViewAtTheEndScaledToFitAnInt)
     EXPECT_EQ(small.Hidden, 900);
     EXPECT_EQ(small.PageStep, 100);
     EXPECT_EQ(ScrollBarFor(0, 0).PageStep, 1);
-    const std::size_t huge = std::size_t(1) << 40;
+    const std::size_t huge = std::numeric_limits<std::size_t>::max() - 1;
     const TConsoleScrollBar big = ScrollBarFor(huge, 4096);
     EXPECT_LE(big.Hidden, INT_MAX / 2);
     EXPECT_GT(big.Hidden, INT_MAX / 8);  // scaled no further than it must be
