@@ -1,14 +1,13 @@
-// The console view's font: applied from the settings at start, chosen with the font command.
+// The console view's font in Qt terms, and the font dialog.
 #include "app/ConsoleView.h"
 #include "app/MainForm.h"
 #include "prefs/ConsoleFont.h"
-#include "prefs/SettingsFile.h"
 
 namespace app {
-namespace {
 
-prefs::TConsoleFontSettings settingsOf(const QFont& font)
+prefs::TConsoleFontSettings TMainForm::ConsoleFont()
 {
+    const QFont font = MainMemo->font();
     prefs::TConsoleFontSettings settings;
     settings.FaceName = prefs::CutFaceName(font.family().toStdString());
     settings.Size = font.pointSize();
@@ -23,39 +22,26 @@ prefs::TConsoleFontSettings settingsOf(const QFont& font)
     return settings;
 }
 
-} // namespace
-
-void TMainForm::ApplyStoredConsoleFont()
+void TMainForm::SetConsoleFont(const prefs::TConsoleFontSettings& settings)
 {
-    const prefs::TConsoleFontReading stored = prefs::ReadConsoleFont(*IniFile);
     QFont font = MainMemo->font();
-    font.setFamily(QString::fromStdString(stored.Font.FaceName));
+    font.setFamily(QString::fromStdString(settings.FaceName));
     // Qt shows no font of zero points or below; such a size is kept for the settings all the same.
-    if (stored.Font.Size > 0)
-        font.setPointSize(stored.Font.Size);
-    font.setBold(stored.Font.Style.Contains(prefs::TFontStyle::fsBold));
-    font.setItalic(stored.Font.Style.Contains(prefs::TFontStyle::fsItalic));
-    font.setUnderline(stored.Font.Style.Contains(prefs::TFontStyle::fsUnderline));
-    font.setStrikeOut(stored.Font.Style.Contains(prefs::TFontStyle::fsStrikeOut));
+    if (settings.Size > 0)
+        font.setPointSize(settings.Size);
+    font.setBold(settings.Style.Contains(prefs::TFontStyle::fsBold));
+    font.setItalic(settings.Style.Contains(prefs::TFontStyle::fsItalic));
+    font.setUnderline(settings.Style.Contains(prefs::TFontStyle::fsUnderline));
+    font.setStrikeOut(settings.Style.Contains(prefs::TFontStyle::fsStrikeOut));
     MainMemo->setFont(font);
-    prefs::WriteConsoleFont(*IniFile, stored.Font);
-    if (stored.StyleError)
-        Dialogs.ShowError(this, QString::fromStdString(*stored.StyleError));
 }
 
-void TMainForm::StoreConsoleFont()
-{
-    prefs::WriteConsoleFont(*IniFile, settingsOf(MainMemo->font()));
-    IniFile->UpdateFile();
-}
-
-void TMainForm::FontItemClick()
+bool TMainForm::ChooseConsoleFont()
 {
     std::optional<QFont> chosen = Dialogs.ChooseFont(this, MainMemo->font());
-    if (!chosen)
-        return;
-    MainMemo->setFont(*chosen);
-    StoreConsoleFont();
+    if (chosen)
+        MainMemo->setFont(*chosen);
+    return chosen.has_value();
 }
 
 } // namespace app

@@ -1,6 +1,7 @@
 #include "app/ConsoleView.h"
 
 #include "app/ConsoleViewAccessible.h"
+#include "window/ConsoleTail.h"
 
 #include <QFontMetricsF>
 #include <QPaintEvent>
@@ -13,7 +14,6 @@
 #include <QTimerEvent>
 
 #include <algorithm>
-#include <climits>
 #include <deque>
 #include <utility>
 
@@ -72,18 +72,12 @@ protected:
     }
 };
 
-bool isUtf8Continuation(char byte)
-{
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
 } // namespace
 
 // The last logical lines, laid out top to bottom, enough to fill the text area.
 struct TConsoleView::Tail {
     std::deque<QTextLayout> Lines;
-    qreal Height = 0;
-    std::size_t FirstByte = 0;
+    window::TConsoleTail Walk;
 };
 
 TConsoleView::TConsoleView(QWidget* parent)
@@ -121,7 +115,7 @@ void TConsoleView::appendUtf8(std::string_view utf8)
 
 void TConsoleView::scheduleAnnouncement(std::size_t appendedAt)
 {
-    if (UnannouncedFrom == TranscriptStore::npos)
+    if (UnannouncedFrom == window::TranscriptStore::npos)
         UnannouncedFrom = appendedAt;
     if (!AnnounceTimer.isActive())
         AnnounceTimer.start(std::max<qint64>(0, AnnounceIntervalMs - SinceLastAnnouncement.elapsed()), this);
@@ -142,7 +136,7 @@ void TConsoleView::timerEvent(QTimerEvent* event)
     if (event->timerId() == AnnounceTimer.timerId()) {
         AnnounceTimer.stop();
         SinceLastAnnouncement.start();
-        announceAppended(*this, std::exchange(UnannouncedFrom, TranscriptStore::npos));
+        announceAppended(*this, std::exchange(UnannouncedFrom, window::TranscriptStore::npos));
         return;
     }
     if (event->timerId() != FrameTimer.timerId())
@@ -168,7 +162,7 @@ QString TConsoleView::text() const
 void TConsoleView::clear()
 {
     AnnounceTimer.stop();
-    UnannouncedFrom = TranscriptStore::npos;
+    UnannouncedFrom = window::TranscriptStore::npos;
     announceClearing(*this);
     Store.clear();
     EncodeBuffer = std::string();
@@ -232,7 +226,7 @@ void TConsoleView::paintEvent(QPaintEvent* event)
         layout.draw(&painter, QPointF(area.left(), top));
         top += layout.boundingRect().height();
     }
-    syncScrollBar(Store.size() - tail.FirstByte);
+    syncScrollBar(Store.size() - tail.Walk.FirstByte);
 }
 
 void TConsoleView::resizeEvent(QResizeEvent*)
@@ -256,67 +250,26 @@ QPalette::ColorGroup TConsoleView::drawnColorGroup() const
     return window()->isActiveWindow() ? QPalette::Active : QPalette::Inactive;
 }
 
-// How many bytes of one logical line are enough to fill the whole text area: lines longer than
-// this are laid out from a point in their tail, which bounds the work of a frame.
-std::size_t TConsoleView::tailByteBudget(const QRect& area) const
-{
-    const QFontMetricsF metrics(font());
-    const qreal narrowestChar = std::max<qreal>(1.0, metrics.averageCharWidth() / 2);
-    const qreal columns = area.width() / narrowestChar + 1;
-    const qreal rows = area.height() / std::max<qreal>(1.0, metrics.lineSpacing()) + 2;
-    // Twice the characters, so that text of two-byte characters fills the area too.
-    const qreal bytes = 2 * columns * rows;
-    return static_cast<std::size_t>(std::clamp<qreal>(bytes, 4096, 8 * 1024 * 1024));
-}
-
 TConsoleView::Tail TConsoleView::layoutTail(const QRect& area)
 {
     Tail tail;
-    LastLayoutBytes = 0;
-    tail.FirstByte = Store.size();
-    if (Store.empty())
-        return tail;
-
-    const std::size_t budget = tailByteBudget(area);
-    std::size_t lineEnd = Store.size();
-    std::size_t lineStart = Store.lastLineStart();
-    for (bool lastLine = true;; lastLine = false) {
-        if (!lastLine) {
-            lineStart = Store.lineStartBefore(lineEnd, budget);
-            LastLayoutBytes += lineEnd - (lineStart == TranscriptStore::npos ? lineEnd - budget : lineStart);
-        }
-        std::size_t from = lineStart;
-        if (lineStart == TranscriptStore::npos) {
-            from = lineEnd - budget;
-        } else if (lineEnd - lineStart > budget) {
-            // The growing last line: its tail starts in steps, so its wrapping stays put while it grows.
-            const std::size_t step = budget / 2;
-            from = lineStart + (lineEnd - lineStart - step) / step * step;
-        }
-        while (from < lineEnd && isUtf8Continuation(Store.at(from)))
-            ++from;
-
-        const std::string bytes = Store.bytes(from, lineEnd);
-        LastLayoutBytes += bytes.size();
+    const QFontMetricsF metrics(font());
+    const std::size_t budget =
+        window::TailByteBudget({metrics.averageCharWidth(), metrics.lineSpacing()}, area.width(), area.height());
+    tail.Walk = window::LayOutTail(Store, budget, area.height(), [&](std::size_t from, std::size_t to) {
+        const std::string bytes = Store.bytes(from, to);
         QTextLayout& layout = tail.Lines.emplace_front(
             QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())), font(), this);
         layOutLine(layout, area.width());
-        tail.Height += layout.boundingRect().height();
-        tail.FirstByte = from;
-
-        const bool reachedTop = from != lineStart || lineStart == 0;
-        if (reachedTop || tail.Height >= area.height() || LastLayoutBytes >= 4 * budget)
-            break;
-        lineEnd = Store.previousLineEnd(lineStart);
-    }
+        return layout.boundingRect().height();
+    });
+    LastLayoutBytes = tail.Walk.BytesRead;
     return tail;
 }
 
-// Top of the first laid-out line: text starts at the top while it fits, and once it no longer
-// fits its end sits at the bottom.
-qreal TConsoleView::tailTop(const Tail& tail, const QRect& area) const
+qreal TConsoleView::tailTop(const Tail& tail, const QRect& area)
 {
-    return std::min<qreal>(area.top(), area.top() + area.height() - tail.Height);
+    return window::TailTop(tail.Walk, area.top(), area.height());
 }
 
 void TConsoleView::layOutLine(QTextLayout& layout, qreal width) const
@@ -339,13 +292,10 @@ void TConsoleView::layOutLine(QTextLayout& layout, qreal width) const
 // The scroll bar shows the share of the transcript in view, always at its end.
 void TConsoleView::syncScrollBar(std::size_t bytesInView)
 {
-    std::size_t scale = 1;
-    while (Store.size() / scale > static_cast<std::size_t>(INT_MAX / 2))
-        scale *= 2;
-    const int hidden = static_cast<int>((Store.size() - bytesInView) / scale);
-    ScrollBar->setRange(0, hidden);
-    ScrollBar->setPageStep(std::max(1, static_cast<int>(bytesInView / scale)));
-    ScrollBar->setValue(hidden);
+    const window::TConsoleScrollBar bar = window::ScrollBarFor(Store.size(), bytesInView);
+    ScrollBar->setRange(0, bar.Hidden);
+    ScrollBar->setPageStep(bar.PageStep);
+    ScrollBar->setValue(bar.Hidden);
 }
 
 } // namespace app

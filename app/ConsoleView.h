@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TranscriptStore.h"
+#include "window/TranscriptStore.h"
 
 #include <QBasicTimer>
 #include <QElapsedTimer>
@@ -34,7 +34,7 @@ public:
     QString text() const;
     void clear();
     bool isEmpty() const { return Store.empty(); }
-    const TranscriptStore& transcript() const { return Store; }
+    const window::TranscriptStore& transcript() const { return Store; }
 
     // For tests: the screen rows now in view, top to bottom, and how many bytes of the
     // transcript the latest layout pass read.
@@ -52,15 +52,14 @@ private:
 
     QRect textArea() const;
     QPalette::ColorGroup drawnColorGroup() const;
-    std::size_t tailByteBudget(const QRect& area) const;
     Tail layoutTail(const QRect& area);
-    qreal tailTop(const Tail& tail, const QRect& area) const;
+    static qreal tailTop(const Tail& tail, const QRect& area);
     void layOutLine(QTextLayout& layout, qreal width) const;
     void syncScrollBar(std::size_t bytesInView);
     void scheduleFrame();
     void scheduleAnnouncement(std::size_t appendedAt);
 
-    TranscriptStore Store;
+    window::TranscriptStore Store;
     QStringEncoder Encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
     std::string EncodeBuffer;
     QScrollBar* ScrollBar;
@@ -73,7 +72,7 @@ private:
     QBasicTimer AnnounceTimer;
     QElapsedTimer SinceLastAnnouncement;
     // Where the text not yet told begins, or npos.
-    std::size_t UnannouncedFrom = TranscriptStore::npos;
+    std::size_t UnannouncedFrom = window::TranscriptStore::npos;
 };
 
 } // namespace app

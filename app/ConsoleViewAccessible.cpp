@@ -12,6 +12,8 @@
 
 namespace app {
 
+using window::TranscriptStore;
+
 namespace {
 
 // Lines longer than this are read in pieces of up to twice the size (see lineAround).

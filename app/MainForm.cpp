@@ -1,21 +1,13 @@
 #include "app/MainForm.h"
 
 #include "app/AboutBox.h"
-#include "app/ConsoleView.h"
 #include "app/HelpLinks.h"
 #include "app/QtMainThreadInvoker.h"
-#include "app/TranscriptMimeData.h"
-#include "prefs/SettingsFile.h"
-#include "server/VelmorController.h"
 
-#include <QClipboard>
 #include <QCloseEvent>
-#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-
-#include <algorithm>
-#include <iterator>
 
 namespace app {
 
@@ -26,51 +18,43 @@ TMainForm::TMainForm(const std::string& settingsPath, TDialogs& dialogs, QWidget
 {
     CreateComponents();
     ConnectHandlers();
-    IniFile = std::make_unique<prefs::TSettingsFile>(settingsPath);
-    if (IniFile->OpenError())
-        Dialogs.ShowError(this, QString::fromStdString(*IniFile->OpenError()));
-    ApplyStoredConsoleFont();
+    window::TMainWindowFrontEnd& frontEnd = *this;
+    Logic = std::make_unique<window::TMainWindowLogic>(frontEnd, settingsPath, MainThread);
 }
 
 TMainForm::~TMainForm()
 {
     // From here on no chunk reaches this window: a pump still waiting on a hand-over is refused.
     MainThread->close();
-    // Closing stops the server; a program ended by a signal gets here without closing.
-    if (Controller)
-        Controller->Stop();
-    FormDestroy();
+    // Stops the server and writes the settings while the widgets are still there.
+    Logic.reset();
 }
 
 void TMainForm::ConnectHandlers()
 {
-    const std::pair<QAction*, void (TMainForm::*)()> items[] = {
-        {StartItem, &TMainForm::StartItemClick},
-        {StopItem, &TMainForm::StopItemClick},
-        {ExitItem, &TMainForm::ExitItemClick},
-        {CopyItem, &TMainForm::CopyItemClick},
-        {ClearItem, &TMainForm::ClearItemClick},
-        {VelmorLocationItem, &TMainForm::VelmorLocationItemClick},
-        {FontItem, &TMainForm::FontItemClick},
+    using window::TMainWindowLogic;
+    const std::pair<QAction*, void (TMainWindowLogic::*)()> commands[] = {
+        {StartItem, &TMainWindowLogic::StartItemClick},
+        {StopItem, &TMainWindowLogic::StopItemClick},
+        {ExitItem, &TMainWindowLogic::ExitItemClick},
+        {CopyItem, &TMainWindowLogic::CopyItemClick},
+        {ClearItem, &TMainWindowLogic::ClearItemClick},
+        {VelmorLocationItem, &TMainWindowLogic::VelmorLocationItemClick},
+        {FontItem, &TMainWindowLogic::FontItemClick},
+    };
+    for (auto [item, handler] : commands)
+        connect(item, &QAction::triggered, this, [this, handler = handler] { Logic->Guarded([&] { (*Logic.*handler)(); }); });
+    const std::pair<QAction*, void (TMainForm::*)()> helpItems[] = {
         {WebsiteItem, &TMainForm::WebsiteItemClick},
         {ForumsItem, &TMainForm::ForumsItemClick},
         {IRCItem, &TMainForm::IRCItemClick},
         {AboutItem, &TMainForm::AboutItemClick},
     };
-    for (auto [item, handler] : items)
-        connect(item, &QAction::triggered, this, [this, handler = handler] { Guarded([&] { (this->*handler)(); }); });
-    connect(SendButton, &QPushButton::clicked, this, [this] { Guarded([this] { SendButtonClick(); }); });
+    for (auto [item, handler] : helpItems)
+        connect(item, &QAction::triggered, this, [this, handler = handler] { Logic->Guarded([&] { (this->*handler)(); }); });
+    connect(SendButton, &QPushButton::clicked, this, [this] { Logic->Guarded([this] { Logic->SendButtonClick(); }); });
     SendEdit->installEventFilter(this);
     SendButton->installEventFilter(this);
-}
-
-void TMainForm::Guarded(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& error) {
-        Dialogs.ShowError(this, QString::fromLocal8Bit(error.what()));
-    }
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event)
@@ -88,60 +72,13 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TMainForm::AppendText(const QString& Text)
-{
-    MainMemo->append(Text);
-    CopyItem->setEnabled(true);
-}
-
-void TMainForm::AppendText(std::string_view Utf8)
-{
-    MainMemo->appendUtf8(Utf8);
-    CopyItem->setEnabled(true);
-}
-
-// A NUL byte is not shown; the rest of its chunk is. `Buffer` holds the result when it differs.
-static std::string_view withoutNul(std::string_view text, std::string& Buffer)
-{
-    if (text.find('\0') == std::string_view::npos)
-        return text;
-    Buffer.clear();
-    std::remove_copy(text.begin(), text.end(), std::back_inserter(Buffer), '\0');
-    return Buffer;
-}
-
-// Server output is UTF-8, as the system's text is; it is checked and stored as it stands.
-void TMainForm::ServerOutput(const std::string& Text)
-{
-    AppendText(withoutNul(OutputText.take(Text), NulFreeText));
-}
-
-void TMainForm::ServerError(const std::string& Text)
-{
-    AppendText(std::string_view("ERROR: "));
-    AppendText(withoutNul(ErrorText.take(Text), NulFreeText));
-}
-
-void TMainForm::CopyItemClick()
-{
-    // The clipboard takes the data over; the text is made only when a program pastes it.
-    QGuiApplication::clipboard()->setMimeData(
-        std::make_unique<TTranscriptMimeData>(MainMemo->transcript().snapshot()).release());
-}
-
-void TMainForm::ClearItemClick()
-{
-    MainMemo->clear();
-    CopyItem->setEnabled(false);
-}
-
 void TMainForm::closeEvent(QCloseEvent* event)
 {
     bool canClose = false;
-    Guarded([&] {
-        canClose = FormCloseQuery();
+    Logic->Guarded([&] {
+        canClose = Logic->FormCloseQuery();
         if (canClose)
-            FormClose();
+            Logic->FormClose();
     });
     event->setAccepted(canClose);
 }

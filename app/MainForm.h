@@ -1,11 +1,10 @@
 #pragma once
 
 #include "app/Dialogs.h"
-#include "platform/ServerTextDecoder.h"
-#include "window/CommandHistory.h"
+#include "window/MainWindowFrontEnd.h"
+#include "window/MainWindowLogic.h"
 
 #include <QMainWindow>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,15 +16,6 @@ class QMenu;
 class QPushButton;
 class QKeyEvent;
 
-namespace platform {
-struct ProcessEnd;
-}
-namespace prefs {
-class TSettingsFile;
-}
-namespace server {
-class TVelmorController;
-}
 namespace tray {
 class TTrayIcon;
 }
@@ -36,9 +26,11 @@ class QtMainThreadInvoker;
 class TConsoleView;
 class TExecutableOpenDialog;
 
-// The program's single window: the console view of the server's output, the entry strip for its
-// commands, and the menus that start, stop and locate it, set the console font and open the help.
-class TMainForm : public QMainWindow {
+// The program's single window in Qt: it builds the widgets, hands each control's event to the
+// window's logic, and shows what the logic asks for. Its files: MainForm.cpp (life, wiring, help
+// menu), MainFormDesign.cpp (widgets and menus), MainFormFrontEnd.cpp (dialogs, console, menu
+// items, tray), CommandEntry.cpp (the entry's keys and text), ConsoleFontCommands.cpp (Qt fonts).
+class TMainForm : public QMainWindow, private window::TMainWindowFrontEnd {
     Q_OBJECT
 public:
     // settingsPath: the settings file to open; dialogs: where questions and boxes go.
@@ -75,13 +67,8 @@ public:
     TExecutableOpenDialog* ExecutableOpenDialog;
     tray::TTrayIcon* JvTrayIcon1;
 
-    // The current or last server run, or none before the first start.
-    std::shared_ptr<server::TVelmorController> Controller;
-    std::unique_ptr<prefs::TSettingsFile> IniFile;
-
-    void AppendText(const QString& Text);
-    // The same for text that is valid UTF-8 already.
-    void AppendText(std::string_view Utf8);
+    // What the window does; it owns the server's controller and the settings file.
+    std::unique_ptr<window::TMainWindowLogic> Logic;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -90,53 +77,39 @@ protected:
 private:
     void CreateComponents();
     void ConnectHandlers();
-    // Runs a command; what it throws goes to the error box and the program carries on.
-    void Guarded(const std::function<void()>& action);
 
-    // Console view.
-    void ServerOutput(const std::string& Text);
-    void ServerError(const std::string& Text);
-    void CopyItemClick();
-    void ClearItemClick();
-    // Server commands.
-    void StartItemClick();
-    void StartServer();
-    void VelmorLocationItemClick();
-    // Shows the open-file dialog until the operator chooses a path that the settings file can
-    // hold, or cancels; such a path is local 8-bit text.
-    std::optional<std::string> LocateServer();
-    void StopItemClick();
-    void StopServer();
-    void ServerEnded(const platform::ProcessEnd& End);
-    void ExitItemClick();
-    bool FormCloseQuery();
-    void FormClose();
-    void FormDestroy();
     // Command entry.
-    void SendButtonClick();
     bool SendEditKeyPress(QKeyEvent* Key);
     static bool IsEnterKey(const QKeyEvent* Key);
     // Up or Down: shows a line sent before; false for any other key.
     bool RecallLine(const QKeyEvent* Key);
-    // Console font.
-    void ApplyStoredConsoleFont();
-    void StoreConsoleFont();
-    void FontItemClick();
     // Help.
     void WebsiteItemClick();
     void ForumsItemClick();
     void IRCItemClick();
     void AboutItemClick();
 
+    // What the logic asks of the window.
+    window::TAnswer Confirm(const std::string& question) override;
+    std::optional<std::string> LocateFile() override;
+    bool ChooseConsoleFont() override;
+    void ShowError(const std::string& message) override;
+    void ShowErrorLater(const std::string& message) override;
+    void AppendToConsole(std::string_view utf8) override;
+    void ClearConsole() override;
+    void CopyConsole() override;
+    prefs::TConsoleFontSettings ConsoleFont() override;
+    void SetConsoleFont(const prefs::TConsoleFontSettings& font) override;
+    void EnableItem(window::TMenuItem item, bool enabled) override;
+    std::string EntryText() override;
+    void SetEntryText(const std::string& text) override;
+    void ClearEntry() override;
+    void FocusEntry() override;
+    void ShowServerEnded(bool ended) override;
+    void CloseWindow() override;
+
     TDialogs& Dialogs;
     std::shared_ptr<QtMainThreadInvoker> MainThread;
-    // The lines sent in this run, for Up and Down in SendEdit.
-    window::TCommandHistory CommandHistory;
-    // One per stream, so that a character split over two chunks shows whole.
-    platform::ServerTextDecoder OutputText;
-    platform::ServerTextDecoder ErrorText;
-    // Server output with its NUL bytes left out, when it had any.
-    std::string NulFreeText;
 };
 
 } // namespace app

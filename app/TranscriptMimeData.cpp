@@ -10,7 +10,7 @@ const QStringList TextFormats = {QStringLiteral("text/plain"), QStringLiteral("t
 
 } // namespace
 
-TTranscriptMimeData::TTranscriptMimeData(TranscriptSnapshot transcript) : Transcript(std::move(transcript)) {}
+TTranscriptMimeData::TTranscriptMimeData(window::TranscriptSnapshot transcript) : Transcript(std::move(transcript)) {}
 
 QStringList TTranscriptMimeData::formats() const
 {

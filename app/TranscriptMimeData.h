@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TranscriptStore.h"
+#include "window/TranscriptStore.h"
 
 #include <QMimeData>
 
@@ -13,7 +13,7 @@ class TTranscriptMimeData : public QMimeData {
     Q_OBJECT
 
 public:
-    explicit TTranscriptMimeData(TranscriptSnapshot transcript);
+    explicit TTranscriptMimeData(window::TranscriptSnapshot transcript);
 
     QStringList formats() const override;
     bool hasFormat(const QString& mimeType) const override;
@@ -22,7 +22,7 @@ protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override;
 
 private:
-    TranscriptSnapshot Transcript;
+    window::TranscriptSnapshot Transcript;
 };
 
 } // namespace app

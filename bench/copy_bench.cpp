@@ -104,7 +104,7 @@ int run(int argc, char* argv[])
     QCryptographicHash transcriptDigest(QCryptographicHash::Sha256);
     for (int number = 0; window.MainMemo->transcript().size() < TranscriptBytes; ++number) {
         const QString chunk = outputChunk(number);
-        window.AppendText(chunk);
+        window.Logic->AppendText(chunk.toStdString());
         transcriptDigest.addData(chunk.toUtf8());
     }
     runEventLoopFor(std::chrono::milliseconds(200));

@@ -55,7 +55,7 @@ private slots:
         QFETCH(QString, target);
         auto window = makeWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        window->AppendText(transcript);
+        window->Logic->AppendText(transcript.toStdString());
         window->CopyItem->trigger();
         QVERIFY(QGuiApplication::clipboard()->ownsClipboard());
         QCOMPARE(paste(target), transcript.toUtf8());
@@ -65,10 +65,10 @@ private slots:
     {
         auto window = makeWindow();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        window->AppendText(QStringLiteral("copied \u00e4\r\n"));
+        window->Logic->AppendText("copied \u00e4\r\n");
         window->CopyItem->trigger();
         window->ClearItem->trigger();
-        window->AppendText(QStringLiteral("after the clear"));
+        window->Logic->AppendText("after the clear");
         QCOMPARE(paste(QStringLiteral("UTF8_STRING")), QStringLiteral("copied \u00e4\r\n").toUtf8());
         // A second paste gives the same.
         QCOMPARE(paste(QStringLiteral("UTF8_STRING")), QStringLiteral("copied \u00e4\r\n").toUtf8());

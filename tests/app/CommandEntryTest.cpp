@@ -69,7 +69,7 @@ private slots:
         QTRY_VERIFY(transcript(*window).endsWith("...\nhelp\n"));
         QCOMPARE(window->SendEdit->text(), QString());
         QCOMPARE(QApplication::focusWidget(), window->SendEdit);
-        window->Controller->Stop();
+        window->Logic->Controller->Stop();
     }
 
     void withoutAControllerALineLeavesNoTrace()
@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(transcript(*window), transcriptBefore);
         QTest::qWait(2500);
         QCOMPARE(dialogs.errors.size(), 2);
-        window->Controller->Stop();
+        window->Logic->Controller->Stop();
     }
 };
 

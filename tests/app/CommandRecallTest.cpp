@@ -79,7 +79,7 @@ private slots:
         window->ClearItem->trigger();
         dialogs.confirmAnswers = {true};
         window->StopItem->trigger();
-        QVERIFY(!window->Controller->IsRunning());
+        QVERIFY(!window->Logic->Controller->IsRunning());
         // Echoed though no server takes it, so it counts as sent.
         typeLine(*window, QStringLiteral("help"));
 

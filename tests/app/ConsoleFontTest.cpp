@@ -99,8 +99,8 @@ private slots:
         QVERIFY(window->MainMemo->font().bold());
         window->StartItem->trigger();
         QCOMPARE(dialogs.fileDialogsShown, 1);
-        QVERIFY(window->Controller->IsRunning());
-        window->Controller->Stop();
+        QVERIFY(window->Logic->Controller->IsRunning());
+        window->Logic->Controller->Stop();
     }
 };
 

@@ -30,7 +30,7 @@ private slots:
         QVERIFY(!window->CopyItem->isEnabled());
         QVERIFY(!window->StartServerAutomaticallyItem->isEnabled());
         QCOMPARE(QApplication::focusWidget(), window->SendEdit);
-        QVERIFY(!window->Controller);
+        QVERIFY(!window->Logic->Controller);
         QVERIFY(dialogs.errors.isEmpty());
     }
 
@@ -66,11 +66,11 @@ private slots:
     void copyGivesTheWholeTextAndClearStartsAnew()
     {
         auto window = makeWindow();
-        window->AppendText(QStringLiteral("old\n"));
+        window->Logic->AppendText("old\n");
         QVERIFY(window->CopyItem->isEnabled());
         window->ClearItem->trigger();
         QVERIFY(!window->CopyItem->isEnabled());
-        window->AppendText(QStringLiteral("new\r\nline"));
+        window->Logic->AppendText("new\r\nline");
         window->CopyItem->trigger();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("new\r\nline"));
     }
@@ -80,7 +80,7 @@ private slots:
     void screenReaderFindsTheControlsByName()
     {
         auto window = makeWindow();
-        window->AppendText(QStringLiteral("banner\r\n"));
+        window->Logic->AppendText("banner\r\n");
         const auto named = [](QWidget* widget) { return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name); };
         QCOMPARE(named(window->MainMemo), QStringLiteral("Console"));
         QCOMPARE(named(window->SendEdit), QStringLiteral("Command"));
@@ -101,11 +101,11 @@ private slots:
         auto window = makeWindow();
         const QString copied = QStringLiteral("Gr\u00fc\u00dfe \u20ac \u4e2d\u6587\r\n") + QString(3 * 1024 * 1024, QLatin1Char('x'))
             + QString::fromUtf8("\xF0\x9F\x98\x80\rend");
-        window->AppendText(copied);
+        window->Logic->AppendText(copied.toStdString());
         window->CopyItem->trigger();
-        window->AppendText(QStringLiteral("after the copy"));
+        window->Logic->AppendText("after the copy");
         window->ClearItem->trigger();
-        window->AppendText(QStringLiteral("after the clear"));
+        window->Logic->AppendText("after the clear");
 
         const QMimeData* data = QApplication::clipboard()->mimeData();
         QVERIFY(data->hasText());
@@ -141,9 +141,9 @@ private slots:
         answer.stop();
 
         QCOMPARE(asked, QStringLiteral("Confirm|Are you sure you want to shut down Velmor?"));
-        QVERIFY(window.Controller->IsRunning());
+        QVERIFY(window.Logic->Controller->IsRunning());
         QVERIFY(transcript(window).endsWith("while asked\n"));
-        window.Controller->Stop();
+        window.Logic->Controller->Stop();
     }
 
     // The question stands in the middle of the screen, wherever the window is.

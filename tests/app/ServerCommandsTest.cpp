@@ -30,7 +30,7 @@ private slots:
         dialogs.confirmAnswers = {true};
         window->StopItem->trigger();
         QVERIFY(menusShow(*window, false));
-        QVERIFY(!window->Controller->IsRunning());
+        QVERIFY(!window->Logic->Controller->IsRunning());
         QCOMPARE(transcript(*window), "Starting Velmor in " + TestServer + "...\nhello\n"
                 + "Stopping Velmor in " + TestServer + "...\nDone.\n");
     }
@@ -67,7 +67,7 @@ private slots:
         useScript("");
         window->StartItem->trigger();
         QCOMPARE(toolTip(), QStringLiteral("Velmor Wrapper"));
-        window->Controller->Stop();
+        window->Logic->Controller->Stop();
     }
 
     void aServerEndedByStopIsNotNoticed()
@@ -104,7 +104,7 @@ private slots:
         auto window = makeWindow();
         window->StartItem->trigger();
         QCOMPARE(dialogs.fileDialogsShown, 2);
-        QVERIFY(window->Controller && window->Controller->IsRunning());
+        QVERIFY(window->Logic->Controller && window->Logic->Controller->IsRunning());
         QVERIFY(readAll(settingsPath()).contains("[Server]\r\nExePath=" + TestServer.toLocal8Bit() + "\r\n"));
     }
 
@@ -122,7 +122,7 @@ private slots:
         QVERIFY(transcript(*window).endsWith("Stopping Velmor in " + TestServer + "...\nDone.\n"));
         window->StartItem->trigger();
         QVERIFY(transcript(*window).endsWith("Done.\nStarting Velmor in " + other + "...\n"));
-        window->Controller->Stop();
+        window->Logic->Controller->Stop();
     }
 
     void cancellingTheDialogChangesNothing()
@@ -130,7 +130,7 @@ private slots:
         auto window = makeWindow();
         window->StartItem->trigger();
         QCOMPARE(dialogs.fileDialogsShown, 1);
-        QVERIFY(!window->Controller);
+        QVERIFY(!window->Logic->Controller);
         QVERIFY(window->MainMemo->isEmpty());
         QVERIFY(menusShow(*window, false));
         QVERIFY(!QFile::exists(settingsPath()));
@@ -145,21 +145,17 @@ private slots:
         auto window = makeWindow();
         window->VelmorLocationItem->trigger();
         QVERIFY(readAll(settingsPath()).contains("ExePath=" + TestServer.toLocal8Bit()));
-        QVERIFY(!window->Controller);
+        QVERIFY(!window->Logic->Controller);
     }
 
     void aPathTheSettingsCannotHoldIsRefusedAndAskedAgain_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("storable");
-        QTest::newRow("a blank inside") << QStringLiteral("velmor server") << true;
-        QTest::newRow("quotes") << QStringLiteral("\"velmor\" 'server'") << true;
+        // The dialog's path as the window hands it on, and the refusal's box; the logic's tests
+        // hold the full table of names.
         QTest::newRow("non-ASCII letters") << QStringLiteral("v\u00E9lmor s\u00E9rver") << true;
-        QTest::newRow("a leading blank") << QStringLiteral(" velmor") << true;
-        QTest::newRow("a trailing blank") << QStringLiteral("velmor server ") << false;
-        QTest::newRow("a trailing tab") << QStringLiteral("velmor\t") << false;
         QTest::newRow("a line break") << QStringLiteral("velmor\n[Window]") << false;
-        QTest::newRow("a carriage return") << QStringLiteral("velmor\rserver") << false;
     }
 
     void aPathTheSettingsCannotHoldIsRefusedAndAskedAgain()
@@ -181,7 +177,7 @@ private slots:
             QVERIFY(dialogs.errors.first().contains("The settings file cannot hold the path \"" + chosen + "\""));
         QVERIFY(transcript(*window).startsWith("Starting Velmor in " + started + "...\n"));
         QVERIFY(readAll(settingsPath()).contains("[Server]\r\nExePath=" + started.toLocal8Bit() + "\r\n\r\n"));
-        window->Controller->Stop();
+        window->Logic->Controller->Stop();
 
         // The Location command refuses it the same way, and stores nothing then.
         dialogs.files = {chosen};
@@ -200,7 +196,7 @@ private slots:
         window->StartItem->trigger();
         QCOMPARE(dialogs.errors, QStringList{"Cannot start \"" + notExecutable + "\": Permission denied"});
         QVERIFY(menusShow(*window, false));
-        QVERIFY(!window->Controller->IsRunning());
+        QVERIFY(!window->Logic->Controller->IsRunning());
     }
 
     void closingWhileRunningAsksFirst()
@@ -213,13 +209,13 @@ private slots:
         QVERIFY(!window->close());
         QCOMPARE(dialogs.questions, QStringList{"Do you want to exit and shut down Velmor?"});
         QVERIFY(window->isVisible());
-        QVERIFY(window->Controller->IsRunning());
+        QVERIFY(window->Logic->Controller->IsRunning());
         QCOMPARE(transcript(*window), started);
 
         dialogs.confirmAnswers = {true};
         window->ExitItem->trigger();
         QVERIFY(!window->isVisible());
-        QVERIFY(!window->Controller->IsRunning());
+        QVERIFY(!window->Logic->Controller->IsRunning());
         QVERIFY(transcript(*window).endsWith("Stopping Velmor in " + TestServer + "...\nDone.\n"));
     }
 
@@ -246,7 +242,7 @@ private slots:
             auto window = makeWindow();
             window->StartItem->trigger();
             QTRY_VERIFY(transcript(*window).size() > 100000);
-            controller = window->Controller;
+            controller = window->Logic->Controller;
         }
         QTRY_VERIFY(controller.expired());
     }

@@ -1,23 +1,35 @@
-#include "app/TranscriptStore.h"
+#include "window/TranscriptStore.h"
+
+#include "platform/LargeBuffer.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <system_error>
-#include <sys/mman.h>
 
-namespace app {
+namespace window {
 
 namespace {
+
+// The last `byte` in [begin, begin + length), or nullptr.
+const char* lastByte(const char* begin, std::size_t length, char byte)
+{
+#ifdef __GLIBC__
+    return static_cast<const char*>(memrchr(begin, byte, length));
+#else
+    for (const char* at = begin + length; at != begin;)
+        if (*--at == byte)
+            return at;
+    return nullptr;
+#endif
+}
 
 // Last LF or CR in [begin, end), or nullptr.
 const char* lastBreakByte(const char* begin, const char* end)
 {
     const std::size_t length = static_cast<std::size_t>(end - begin);
-    const auto* lf = static_cast<const char*>(memrchr(begin, '\n', length));
-    const auto* cr = static_cast<const char*>(memrchr(begin, '\r', length));
+    const char* lf = lastByte(begin, length, '\n');
+    const char* cr = lastByte(begin, length, '\r');
     if (lf == nullptr || cr == nullptr)
         return lf != nullptr ? lf : cr;
     return std::max(lf, cr);
@@ -56,15 +68,7 @@ std::size_t utf16Units(const char* begin, const char* end)
 
 TranscriptStore::Block TranscriptStore::newBlock()
 {
-    void* block = std::aligned_alloc(BlockSize, BlockSize);
-    if (block == nullptr)
-        throw std::bad_alloc();
-    // Only a hint: without huge pages the block works the same, with more page faults.
-    (void)::madvise(block, BlockSize, MADV_HUGEPAGE);
-    // The first touch of each page faults it in; better here than in an append.
-    for (std::size_t page = 0; page < BlockSize; page += 4096)
-        static_cast<volatile char*>(block)[page] = 0;
-    return Block(static_cast<char*>(block), [](char* held) { std::free(held); });
+    return platform::makeLargeBuffer(BlockSize);
 }
 
 void TranscriptStore::prepareNextBlock()
@@ -209,4 +213,4 @@ std::size_t TranscriptStore::previousLineEnd(std::size_t lineStart) const
     return breakEnd;
 }
 
-} // namespace app
+} // namespace window

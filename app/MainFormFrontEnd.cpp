@@ -1,0 +1,76 @@
+// What the window's logic asks of the Qt window: its dialogs, the console, the menu items, the
+// tray icon and closing.
+#include "app/ConsoleView.h"
+#include "app/ExecutableOpenDialog.h"
+#include "app/MainForm.h"
+#include "app/TranscriptMimeData.h"
+#include "tray/TrayIcon.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace app {
+
+window::TAnswer TMainForm::Confirm(const std::string& question)
+{
+    return Dialogs.Confirm(this, QString::fromStdString(question)) ? window::TAnswer::Yes : window::TAnswer::No;
+}
+
+std::optional<std::string> TMainForm::LocateFile()
+{
+    std::optional<QString> chosen = Dialogs.LocateFile(*ExecutableOpenDialog);
+    if (!chosen)
+        return std::nullopt;
+    return chosen->toLocal8Bit().toStdString();
+}
+
+void TMainForm::ShowError(const std::string& message)
+{
+    Dialogs.ShowError(this, QString::fromLocal8Bit(message));
+}
+
+void TMainForm::ShowErrorLater(const std::string& message)
+{
+    QMetaObject::invokeMethod(this, [this, message] { ShowError(message); }, Qt::QueuedConnection);
+}
+
+void TMainForm::AppendToConsole(std::string_view utf8)
+{
+    MainMemo->appendUtf8(utf8);
+}
+
+void TMainForm::ClearConsole()
+{
+    MainMemo->clear();
+}
+
+void TMainForm::CopyConsole()
+{
+    // The clipboard takes the data over; the text is made only when a program pastes it.
+    QGuiApplication::clipboard()->setMimeData(
+        std::make_unique<TTranscriptMimeData>(MainMemo->transcript().snapshot()).release());
+}
+
+void TMainForm::EnableItem(window::TMenuItem item, bool enabled)
+{
+    switch (item) {
+    case window::TMenuItem::Start:
+        return StartItem->setEnabled(enabled);
+    case window::TMenuItem::Stop:
+        return StopItem->setEnabled(enabled);
+    case window::TMenuItem::Copy:
+        return CopyItem->setEnabled(enabled);
+    }
+}
+
+void TMainForm::ShowServerEnded(bool ended)
+{
+    JvTrayIcon1->showServerEnded(ended);
+}
+
+void TMainForm::CloseWindow()
+{
+    close();
+}
+
+} // namespace app

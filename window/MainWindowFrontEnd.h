@@ -1,0 +1,58 @@
+#pragma once
+
+#include "prefs/ConsoleFont.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace window {
+
+// The operator's answer to a question.
+enum class TAnswer { Yes, No };
+
+// The menu items whose enabled state the logic decides.
+enum class TMenuItem { Start, Stop, Copy };
+
+// What the main window's logic asks of the toolkit that shows it. Every text is UTF-8; paths are
+// the system's bytes (UTF-8 on Linux). All calls come on the main thread.
+class TMainWindowFrontEnd {
+public:
+    virtual ~TMainWindowFrontEnd() = default;
+
+    // The confirmation question ("Confirm", Yes and No, Yes the default).
+    virtual TAnswer Confirm(const std::string& question) = 0;
+    // The open-file dialog for the server's executable; the chosen path, or nothing when cancelled.
+    virtual std::optional<std::string> LocateFile() = 0;
+    // The font dialog, starting from the console's font. A font chosen with OK shows in the console
+    // at once, with all the toolkit knows of it (the settings keep less); false when cancelled.
+    virtual bool ChooseConsoleFont() = 0;
+    // The error box titled with the program's name, shown now.
+    virtual void ShowError(const std::string& message) = 0;
+    // The same box, opened once the current event is done: for a call that must not wait on it.
+    virtual void ShowErrorLater(const std::string& message) = 0;
+
+    // The console: appends valid UTF-8 at its end, empties it, puts its whole text on the clipboard.
+    virtual void AppendToConsole(std::string_view utf8) = 0;
+    virtual void ClearConsole() = 0;
+    virtual void CopyConsole() = 0;
+    // The console's font as it shows now, and one to show instead.
+    virtual prefs::TConsoleFontSettings ConsoleFont() = 0;
+    virtual void SetConsoleFont(const prefs::TConsoleFontSettings& font) = 0;
+
+    virtual void EnableItem(TMenuItem item, bool enabled) = 0;
+
+    // The command entry.
+    virtual std::string EntryText() = 0;
+    virtual void SetEntryText(const std::string& text) = 0;
+    // Empties the entry the way the operator's own deleting would, so that undo brings the text back.
+    virtual void ClearEntry() = 0;
+    virtual void FocusEntry() = 0;
+
+    // The tray icon's tooltip: whether it tells that the server has ended by itself.
+    virtual void ShowServerEnded(bool ended) = 0;
+    // Asks the window to close; its close query decides.
+    virtual void CloseWindow() = 0;
+};
+
+} // namespace window

@@ -1,0 +1,52 @@
+#include "window/MainWindowLogic.h"
+
+#include "prefs/SettingsFile.h"
+#include "server/VelmorController.h"
+
+namespace window {
+
+TMainWindowLogic::TMainWindowLogic(TMainWindowFrontEnd& frontEnd, const std::string& settingsPath,
+    std::shared_ptr<platform::MainThreadInvoker> mainThread)
+    : FrontEnd(frontEnd), MainThread(std::move(mainThread))
+{
+    IniFile = std::make_unique<prefs::TSettingsFile>(settingsPath);
+    if (IniFile->OpenError())
+        FrontEnd.ShowError(*IniFile->OpenError());
+    ApplyStoredConsoleFont();
+}
+
+TMainWindowLogic::~TMainWindowLogic()
+{
+    // Closing stops the server; a program ended by a signal gets here without closing.
+    if (Controller)
+        Controller->Stop();
+    FormDestroy();
+}
+
+void TMainWindowLogic::Guarded(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const std::exception& error) {
+        FrontEnd.ShowError(error.what());
+    }
+}
+
+void TMainWindowLogic::AppendText(std::string_view Utf8)
+{
+    FrontEnd.AppendToConsole(Utf8);
+    FrontEnd.EnableItem(TMenuItem::Copy, true);
+}
+
+void TMainWindowLogic::CopyItemClick()
+{
+    FrontEnd.CopyConsole();
+}
+
+void TMainWindowLogic::ClearItemClick()
+{
+    FrontEnd.ClearConsole();
+    FrontEnd.EnableItem(TMenuItem::Copy, false);
+}
+
+} // namespace window

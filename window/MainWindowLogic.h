@@ -1,0 +1,92 @@
+#pragma once
+
+#include "window/CommandHistory.h"
+#include "window/MainWindowFrontEnd.h"
+#include "window/ServerConsoleText.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+class MainThreadInvoker;
+struct ProcessEnd;
+}
+namespace prefs {
+class TSettingsFile;
+}
+namespace server {
+class TVelmorController;
+}
+
+namespace window {
+
+// What the main window does, whatever toolkit shows it: the commands of the File, Edit and
+// Options menus, the command entry, the console font and the server's text on its way to the
+// console. It owns the settings file and the server's controller and reaches the screen only
+// through its front end. The handlers keep the window's names; a front end forwards each
+// control's event to one of them, through Guarded.
+//
+// Split by menu: MainWindowLogic.cpp (life, console, Edit menu), ServerCommands.cpp (File menu,
+// server location, closing), CommandEntry.cpp, ConsoleFontCommands.cpp.
+class TMainWindowLogic {
+public:
+    // Opens the settings file at settingsPath and shows the stored console font; an unreadable
+    // file or font style is told in the error box. mainThread serves the server's hand-overs.
+    TMainWindowLogic(TMainWindowFrontEnd& frontEnd, const std::string& settingsPath,
+        std::shared_ptr<platform::MainThreadInvoker> mainThread);
+    // Stops a running server and writes the settings (an error goes to the box).
+    ~TMainWindowLogic();
+
+    TMainWindowLogic(const TMainWindowLogic&) = delete;
+    TMainWindowLogic& operator=(const TMainWindowLogic&) = delete;
+
+    // Runs a handler; what it throws goes to the error box and the program carries on.
+    void Guarded(const std::function<void()>& action);
+
+    // Appends valid UTF-8 to the console; Copy has something to copy from then on.
+    void AppendText(std::string_view Utf8);
+
+    // Edit menu.
+    void CopyItemClick();
+    void ClearItemClick();
+    // File menu and the server's location.
+    void StartItemClick();
+    void StopItemClick();
+    void ExitItemClick();
+    void VelmorLocationItemClick();
+    // Closing: true when the window may close; then FormClose. FormDestroy as it goes.
+    bool FormCloseQuery();
+    void FormClose();
+    void FormDestroy();
+    // Command entry: sends the entry's line; Up and Down bring back the lines sent before.
+    void SendButtonClick();
+    void RecallOlderLine();
+    void RecallNewerLine();
+    // Options menu: the console font.
+    void FontItemClick();
+
+    // The current or last server run, or none before the first start.
+    std::shared_ptr<server::TVelmorController> Controller;
+    std::unique_ptr<prefs::TSettingsFile> IniFile;
+
+private:
+    void StartServer();
+    void StopServer();
+    // Shows the open-file dialog until the operator chooses a path that the settings file can
+    // hold, or cancels.
+    std::optional<std::string> LocateServer();
+    void ServerEnded(const platform::ProcessEnd& End);
+    void ApplyStoredConsoleFont();
+    void StoreConsoleFont();
+
+    TMainWindowFrontEnd& FrontEnd;
+    std::shared_ptr<platform::MainThreadInvoker> MainThread;
+    // The lines sent in this run, for Up and Down in the entry.
+    TCommandHistory CommandHistory;
+    TServerConsoleText ServerText;
+};
+
+} // namespace window

@@ -1,0 +1,170 @@
+// Locating, starting and stopping the server, and what happens whenever the window closes.
+#include "window/MainWindowLogic.h"
+
+#include "platform/ConsoleText.h"
+#include "platform/Utf8Stream.h"
+#include "prefs/SettingsFile.h"
+#include "prefs/SettingsNames.h"
+#include "prefs/StorableValue.h"
+#include "server/VelmorController.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace window {
+namespace {
+
+#ifdef _WIN32
+constexpr char kPathSeparators[] = "\\/";
+#else
+constexpr char kPathSeparators[] = "/";
+#endif
+
+bool namesExistingFile(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    // As UTF-8 where the system's paths are wide; as the bytes they are on Linux.
+    const std::filesystem::path file(std::u8string(path.begin(), path.end()));
+    std::error_code unreadable;  // a path that cannot be looked at names no file the server could run
+    return std::filesystem::is_regular_file(file, unreadable);
+}
+
+// Everything up to and including the last separator; empty when there is none.
+std::string folderOf(const std::string& path)
+{
+    const auto separator = path.find_last_of(kPathSeparators);
+    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
+// A line for the console, with what is not UTF-8 in it shown as U+FFFD.
+std::string consoleLine(const std::string& text)
+{
+    platform::TUtf8Stream stream;
+    return std::string(stream.take(text + platform::ConsoleLineEnd));
+}
+
+// "Starting Velmor in <path>..." and the line end; the full path, not its folder.
+std::string announcement(const char* verb, const server::TVelmorController& controller)
+{
+    return consoleLine(std::string(verb) + " Velmor in " + controller.ExePath + "...");
+}
+
+} // namespace
+
+void TMainWindowLogic::StartItemClick()
+{
+    std::string path = IniFile->ReadString(prefs::kServerSection, prefs::kExePathKey, "");
+    while (!namesExistingFile(path)) {
+        std::optional<std::string> chosen = LocateServer();
+        if (!chosen)
+            return;
+        if (namesExistingFile(*chosen)) {
+            IniFile->WriteString(prefs::kServerSection, prefs::kExePathKey, *chosen);
+            IniFile->UpdateFile();
+            path = IniFile->ReadString(prefs::kServerSection, prefs::kExePathKey, "");
+        }
+    }
+
+    Controller = server::TVelmorController::Create(path, folderOf(path), MainThread);
+    // Connected before the start, so that no output of the new run arrives unconnected.
+    Controller->OnOutput = [this](server::TVelmorController&, const std::string& text) {
+        AppendText(ServerText.Output(text));
+    };
+    Controller->OnError = [this](server::TVelmorController&, const std::string& text) {
+        AppendText(TServerConsoleText::kErrorMark);
+        AppendText(ServerText.Error(text));
+    };
+    // The box opens after the hand-over, not inside it, so output keeps arriving under it.
+    Controller->OnInputStalled = [this](server::TVelmorController&, std::size_t waiting) {
+        FrontEnd.ShowErrorLater(
+            "The server is not reading its input: " + std::to_string(waiting) + " bytes are waiting.");
+    };
+    Controller->OnServerEnded = [this](server::TVelmorController&, const platform::ProcessEnd& end) { ServerEnded(end); };
+    FrontEnd.ShowServerEnded(false);
+    ServerText.Reset();
+    StartServer();
+    FrontEnd.EnableItem(TMenuItem::Start, false);
+    FrontEnd.EnableItem(TMenuItem::Stop, true);
+}
+
+void TMainWindowLogic::StartServer()
+{
+    if (!Controller)
+        return;
+    AppendText(announcement("Starting", *Controller));
+    Controller->Start();
+}
+
+void TMainWindowLogic::VelmorLocationItemClick()
+{
+    std::optional<std::string> chosen = LocateServer();
+    if (!chosen)
+        return;
+    IniFile->WriteString(prefs::kServerSection, prefs::kExePathKey, *chosen);
+    IniFile->UpdateFile();
+}
+
+std::optional<std::string> TMainWindowLogic::LocateServer()
+{
+    for (;;) {
+        std::optional<std::string> chosen = FrontEnd.LocateFile();
+        if (!chosen || prefs::IsStorableValue(*chosen))
+            return chosen;
+        // Stored, it would come back as another path, or spill into further lines of the file.
+        FrontEnd.ShowError("The settings file cannot hold the path \"" + *chosen
+            + "\": a path must not hold a line break, nor end in a blank or a control character. "
+              "Choose another file");
+    }
+}
+
+void TMainWindowLogic::StopItemClick()
+{
+    if (FrontEnd.Confirm("Are you sure you want to shut down Velmor?") != TAnswer::Yes)
+        return;
+    StopServer();
+    FrontEnd.EnableItem(TMenuItem::Start, true);
+    FrontEnd.EnableItem(TMenuItem::Stop, false);
+}
+
+void TMainWindowLogic::StopServer()
+{
+    if (!Controller)
+        return;
+    AppendText(announcement("Stopping", *Controller));
+    Controller->Stop();
+    AppendText(consoleLine("Done."));
+}
+
+// The run stays as it is: Stop still asks, reaps the server and writes its lines.
+void TMainWindowLogic::ServerEnded(const platform::ProcessEnd& End)
+{
+    const std::string how = End.killedBySignal() ? "killed by signal " + End.signalName
+                                                 : "exit code " + std::to_string(End.exitCode);
+    AppendText(consoleLine("Velmor ended by itself (" + how + ")."));
+    FrontEnd.ShowServerEnded(true);
+}
+
+void TMainWindowLogic::ExitItemClick()
+{
+    FrontEnd.CloseWindow();
+}
+
+bool TMainWindowLogic::FormCloseQuery()
+{
+    if (Controller && Controller->IsRunning())
+        return FrontEnd.Confirm("Do you want to exit and shut down Velmor?") == TAnswer::Yes;
+    return true;
+}
+
+void TMainWindowLogic::FormClose()
+{
+    StopServer();
+}
+
+void TMainWindowLogic::FormDestroy()
+{
+    Guarded([this] { IniFile->UpdateFile(); });
+}
+
+} // namespace window

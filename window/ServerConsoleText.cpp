@@ -1,0 +1,33 @@
+#include "window/ServerConsoleText.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace window {
+
+std::string_view TServerConsoleText::Output(std::string_view bytes)
+{
+    return WithoutNul(OutputText.take(bytes));
+}
+
+std::string_view TServerConsoleText::Error(std::string_view bytes)
+{
+    return WithoutNul(ErrorText.take(bytes));
+}
+
+void TServerConsoleText::Reset()
+{
+    OutputText = platform::ServerTextDecoder();
+    ErrorText = platform::ServerTextDecoder();
+}
+
+std::string_view TServerConsoleText::WithoutNul(std::string_view text)
+{
+    if (text.find('\0') == std::string_view::npos)
+        return text;
+    NulFreeText.clear();
+    std::remove_copy(text.begin(), text.end(), std::back_inserter(NulFreeText), '\0');
+    return NulFreeText;
+}
+
+} // namespace window
