@@ -19,8 +19,8 @@ struct ProcessEnd {
 };
 
 // Watches one child process for its end without reaping it: the child's id stays taken until its
-// owner reaps it (on Windows: closes its own handle to it). A worker thread can wait for the end beside its pipes (see TThread::Pause).
-// An empty watch watches nothing. Move-only.
+// owner reaps it (on Windows: closes its own handle to it). A worker thread can wait for the end
+// beside its pipes (see TThread::Pause). An empty watch watches nothing. Move-only.
 class ProcessWatch {
 public:
     ProcessWatch() = default;

@@ -25,8 +25,8 @@ public:
 class ServerProcess {
 public:
     // Starts exePath with no arguments, the program's environment, the given ends as its standard
-    // input, output and error (and no other handle of the program), hidden, and workDir as current
-    // directory unless it is empty. Returns once the executable runs; throws LaunchError when it
+    // input, output and error (and no other handle of the program), its window hidden on Windows,
+    // and workDir as current directory unless it is empty. Returns once the executable runs; throws LaunchError when it
     // cannot be started, leaving no process behind.
     static ServerProcess launch(const std::string& exePath, const std::string& workDir,
         const PipeEnd& standardInput, const PipeEnd& standardOutput, const PipeEnd& standardError);

@@ -11,13 +11,14 @@
 namespace platform {
 namespace {
 
-// Anonymous pipes are not waitable objects, and nothing tells of data in one without reading it.
+// Anonymous pipes are not waitable objects: nothing signals that data has come into one.
 // A waiter thread blocked in a zero-byte ReadFile would tell, but Windows serialises all
 // synchronous I/O on one pipe end, so the pump's own peek and read would then wait behind that
 // read; making that sound takes CancelSynchronousIo with a handshake at every pause. Instead a
 // pause over pipes waits for its signals in steps and peeks between them: the first step is 1 ms
 // and each next one twice as long, up to 200 ms. Output that follows output is seen at once, and
-// a silent server costs at most five peeks a second, as the 200 ms poll it replaces did.
+// a silent server costs five looks a second, no more than a plain 200 ms poll. A sent line wakes
+// the pump, so that the reply is seen within milliseconds too.
 constexpr DWORD FirstPeekStep = 1;
 constexpr DWORD LongestPeekStep = 200;
 // Room in a pipe shows only by writing there: a pause for it ends after this step, and the writer

@@ -62,6 +62,7 @@ std::set<int> openDescriptors()
         const LONG status = query(SystemExtendedHandleInformation, buffer.get(), size, nullptr);
         if (status == static_cast<LONG>(0xC0000004)) // STATUS_INFO_LENGTH_MISMATCH
             continue;
+        // A set no real one equals, so that a comparison fails rather than passes.
         if (status != 0)
             return {-1};
         const auto* list = reinterpret_cast<const HandleList*>(buffer.get());
