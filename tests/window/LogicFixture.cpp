@@ -1,19 +1,20 @@
 #include "LogicFixture.h"
 
-#include <cstdlib>
+#include "ServerTestSupport.h"
+
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
-#include <unistd.h>
+#include <random>
 
 namespace windowtest {
 
 LogicTest::LogicTest()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "window-logic-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
-    folder = pattern;
+    // A new folder of this test's own; create_directory is false for one that is there already.
+    std::random_device random;
+    do
+        folder = std::filesystem::temp_directory_path() / ("window-logic-" + std::to_string(random()));
+    while (!std::filesystem::create_directory(folder));
     useScript("");
 }
 
@@ -38,7 +39,7 @@ void LogicTest::writeSettings(const std::string& text) const
 
 void LogicTest::useScript(const std::string& script)
 {
-    ::setenv("VELMOR_TEST_SCRIPT", script.c_str(), 1);
+    servertest::setServerScript(script);
 }
 
 window::TMainWindowLogic& LogicTest::makeLogic()

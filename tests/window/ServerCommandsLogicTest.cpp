@@ -217,9 +217,13 @@ TEST_F(LogicTest, SettingsAreWrittenWhenTheLogicGoesAndAnUnreadableFileIsTold)
     EXPECT_EQ(settingsText(), "[Window]\r\nFontName=Courier New\r\nFontSize=8\r\nFontStyle=[]\r\n\r\n");
     EXPECT_TRUE(frontEnd.errors.empty());
 
+#ifndef _WIN32
+    // A FIFO in the file's place cannot be read as a file; Windows' unreadable files are the
+    // settings tests' own.
     std::filesystem::remove(settingsPath());
     ASSERT_EQ(::mkfifo(settingsPath().c_str(), 0600), 0);
     makeLogic();
     ASSERT_EQ(frontEnd.errors.size(), 1u);
     EXPECT_TRUE(frontEnd.errors[0].starts_with("Cannot open file \"" + settingsPath() + "\""));
+#endif
 }
