@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/UniqueFd.h"
+#include "platform/SystemTypes.h"
 
 #include <cstddef>
 #include <span>
@@ -9,14 +9,15 @@
 namespace platform {
 
 // One end of an anonymous pipe, owned.
-using PipeEnd = UniqueFd;
+using PipeEnd = SystemHandle;
 
 struct Pipe {
     PipeEnd read;
     PipeEnd write;
 };
 
-// A new anonymous pipe; both ends close on exec. Throws std::system_error.
+// A new anonymous pipe; no child process inherits either end unless it is handed over as one of
+// its standard streams. Throws std::system_error.
 Pipe makePipe();
 
 enum class PeekResult {
@@ -25,7 +26,7 @@ enum class PeekResult {
     Failed  // no writer left and nothing to read, or not a valid pipe end
 };
 
-// A second descriptor for the same end; closes on exec. Throws std::system_error.
+// A second handle for the same end, not inherited either. Throws std::system_error.
 PipeEnd duplicatePipeEnd(const PipeEnd& end);
 
 // Looks whether data is waiting without removing any and without waiting.

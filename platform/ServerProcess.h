@@ -5,27 +5,29 @@
 
 #include <stdexcept>
 #include <string>
-#include <sys/types.h>
 
 namespace platform {
 
 // Raised when the server cannot be launched: `Cannot start "<path>": <reason>`.
 class LaunchError : public std::runtime_error {
 public:
-    // The error for exePath with the system's text for errno value `error`; `where` names the
+    // The error for exePath with the system's text for error number `error`; `where` names the
     // working directory when entering it failed.
     LaunchError(const std::string& exePath, int error, const std::string& where = "");
 };
 
-// The server's process, leading a process group of its own so that it can be killed together with
-// whatever it started. A small keeper process, a child of the program outside that group, kills the
-// group should the program vanish without stopping it; the server sees nothing of it.
+// The server's process, killed together with whatever it started. On POSIX it leads a process group
+// of its own; a small keeper process, a child of the program outside that group, kills the group
+// should the program vanish without stopping it; the server sees nothing of it. On Windows it runs
+// in a job object of its own, which takes its children along and which the system kills once the
+// program's handle to it closes, also when the program vanishes.
 // Move-only; the process is killed and reaped at the latest on destruction.
 class ServerProcess {
 public:
     // Starts exePath with no arguments, the program's environment, the given ends as its standard
-    // input, output and error, and workDir as current directory unless it is empty. Returns once the
-    // executable runs; throws LaunchError when it cannot be started, leaving no process behind.
+    // input, output and error (and no other handle of the program), its window hidden on Windows,
+    // and workDir as current directory unless it is empty. Returns once the executable runs; throws LaunchError when it
+    // cannot be started, leaving no process behind.
     static ServerProcess launch(const std::string& exePath, const std::string& workDir,
         const PipeEnd& standardInput, const PipeEnd& standardOutput, const PipeEnd& standardError);
 
@@ -34,17 +36,24 @@ public:
     ServerProcess(const ServerProcess&) = delete;
     ~ServerProcess();
 
-    pid_t id() const { return pid_; }
+    ProcessId id() const;
 
     // A new watch on the server's end, which leaves reaping to killAndReap(); an empty watch when
     // the system cannot give one (reported), or after killAndReap().
     ProcessWatch watch() const;
 
-    // Kills the whole group at once, without notice, ends the keeper and reaps both in the
-    // background so that no zombie is left and the caller never waits. Does nothing the second time.
+    // Kills the whole group or job at once, without notice; on POSIX ends the keeper and reaps both
+    // in the background so that no zombie is left. The caller never waits. Does nothing the second time.
     void killAndReap();
 
 private:
+#ifdef _WIN32
+    ServerProcess(SystemHandle process, SystemHandle job, ProcessId id);
+
+    SystemHandle process_;
+    SystemHandle job_;
+    ProcessId id_ = 0;
+#else
     explicit ServerProcess(pid_t pid) : pid_(pid) {}
     void startKeeper(const std::string& exePath);
 
@@ -52,6 +61,7 @@ private:
     pid_t keeper_ = -1;
     // A word on this line lets the keeper go; closed without one, it tells the keeper the program is gone.
     PipeEnd keeperLine_;
+#endif
 };
 
 } // namespace platform

@@ -31,7 +31,7 @@ public:
     bool Terminated() const { return terminated_.load(std::memory_order_acquire); }
 
 protected:
-    // Throws std::system_error when no wake-up descriptor can be made for it.
+    // Throws std::system_error when no wake-up signal can be made for it.
     explicit TThread(std::shared_ptr<MainThreadInvoker> mainThread);
     virtual void Execute() = 0;
     // Runs function on the main thread and waits for it; its exception is thrown again here.
@@ -39,7 +39,8 @@ protected:
     // Waits for the given time, or less when Terminate() or Wake() is called, one of `readable`
     // gets data, `writable` gets room or the process that `ending` watches ends meanwhile: a pause
     // never holds up work that can be done. At most MaxPausePipes pipes in all. A pause of
-    // Forever only ends for one of those.
+    // Forever only ends for one of those, except on Windows while `writable` is given: room in a
+    // pipe shows only by writing there, so the pause ends after a short step for the caller to try.
     static constexpr std::size_t MaxPausePipes = 2;
     static constexpr std::chrono::milliseconds Forever = std::chrono::milliseconds::max();
     void Pause(std::chrono::milliseconds time, std::initializer_list<const PipeEnd*> readable = {},
@@ -50,8 +51,9 @@ private:
 
     std::shared_ptr<MainThreadInvoker> mainThread_;
     std::atomic<bool> terminated_{false};
-    // Readable after Terminate() or Wake() until a Pause() sees it; cuts that pause short.
-    UniqueFd wakeSignal_;
+    // Set after Terminate() or Wake() until a Pause() sees it; cuts that pause short. An eventfd on
+    // POSIX, an auto-reset event on Windows.
+    SystemHandle wakeSignal_;
 };
 
 } // namespace platform

@@ -17,7 +17,12 @@ struct TFileReadResult {
     std::string Reason;
 };
 
-// Reads the whole regular file at path.
+// Reads the whole regular file at path. While it reads, other readers may open the file and
+// writers may not.
 TFileReadResult ReadWholeFile(const std::string& path, TFileCalls& calls);
+
+// Whether anything at all stands at path, a dangling link included. When the system cannot
+// tell, returns false and sets error to the system's error number.
+bool SomethingAt(const std::string& path, int& error);
 
 } // namespace prefs

@@ -1,13 +1,14 @@
 #include "prefs/SettingsFile.h"
 
+#include "platform/AnsiText.h"
+#include "platform/SystemError.h"
 #include "prefs/AsciiText.h"
 #include "prefs/AtomicFileWriter.h"
+#include "prefs/FileErrorText.h"
 #include "prefs/FileReader.h"
 #include "prefs/WholeNumber.h"
 
-#include <cerrno>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <utility>
 
 namespace prefs {
@@ -55,7 +56,7 @@ TSettingsFile::TSettingsFile(std::string fileName, TFileCalls& calls)
         content_ = ParseIniText(file.Bytes);
         break;
     case TFileReadResult::TOutcome::Unreadable:
-        openError_ = "Cannot open file \"" + fileName_ + "\". " + file.Reason;
+        openError_ = CannotOpenFileText(fileName_, file.Reason);
         unreadableReason_ = std::move(file.Reason);
         break;
     }
@@ -84,8 +85,8 @@ std::string TSettingsFile::ReadString(
     const auto entry = FindEntry(*found, key);
     if (!entry)
         return std::string(defaultValue);
-    const std::string& line = found->Lines[*entry];
-    return line.substr(line.find('=') + 1);
+    const std::string_view line = found->Lines[*entry];
+    return platform::utf8FromAnsi(line.substr(line.find('=') + 1));
 }
 
 std::int32_t TSettingsFile::ReadInteger(std::string_view section, std::string_view key, std::int32_t defaultValue) const
@@ -100,10 +101,11 @@ void TSettingsFile::WriteString(std::string_view section, std::string_view key, 
         content_.push_back({std::string(section), {}});
         found = &content_.back();
     }
+    std::string line = EntryLine(key, platform::ansiFromUtf8(value));
     if (const auto entry = FindEntry(*found, key))
-        found->Lines[*entry] = EntryLine(key, value);
+        found->Lines[*entry] = std::move(line);
     else
-        found->Lines.push_back(EntryLine(key, value));
+        found->Lines.push_back(std::move(line));
 }
 
 void TSettingsFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value)
@@ -114,13 +116,13 @@ void TSettingsFile::WriteInteger(std::string_view section, std::string_view key,
 void TSettingsFile::UpdateFile()
 {
     if (unreadableReason_) {
-        struct stat status {};
-        if (::lstat(fileName_.c_str(), &status) == 0) {
+        int error = 0;
+        if (SomethingAt(fileName_, error)) {
             throw std::runtime_error(CannotCreateFileText(fileName_,
                 "The existing file could not be read (" + *unreadableReason_ + "), so it is left as it is"));
         }
-        if (errno != ENOENT && errno != ENOTDIR)
-            throw std::runtime_error(CannotCreateFileText(fileName_, SystemErrorText(errno)));
+        if (error != 0)
+            throw std::runtime_error(CannotCreateFileText(fileName_, platform::systemErrorText(error)));
         // The unreadable file is gone, so nothing of the operator's can be lost any more.
         unreadableReason_.reset();
     }

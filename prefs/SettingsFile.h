@@ -12,7 +12,11 @@ namespace prefs {
 
 // The settings file, held whole in memory. Reads and writes touch memory only; UpdateFile
 // writes the whole content to disk. Section and key names match without regard to ASCII
-// letter case, and where a name occurs twice the last one counts. Values are bytes.
+// letter case, and where a name occurs twice the last one counts.
+// Values are UTF-8 here and the system's 8-bit text in the file (platform/AnsiText.h): the file
+// is the same bytes on every system for ASCII, and on Windows holds the ANSI code page as the
+// system's other programs write it. Values are converted as they are read and written; names
+// are the program's ASCII and pass as they are. Everything else in the file is kept byte for byte.
 class TSettingsFile {
 public:
     // Reads the file when it exists; otherwise the settings start empty. A file that exists but
@@ -31,7 +35,8 @@ public:
     std::int32_t ReadInteger(std::string_view section, std::string_view key, std::int32_t defaultValue) const;
 
     // Replaces the entry's line in place, or appends it to the section; a missing section is
-    // appended after all others. The key is stored as given.
+    // appended after all others. The key is stored as given. A character that the file's text
+    // cannot hold is stored as the system's stand-in (see IsStorableValue).
     void WriteString(std::string_view section, std::string_view key, std::string_view value);
 
     // Writes the value in plain decimal.

@@ -5,7 +5,9 @@
 namespace prefs {
 
 // Whether a value written into the settings file reads back as itself. It does not when it holds
-// a line break, or begins or ends with a blank or a control character, which the reading trims.
+// a line break, or begins or ends with a blank or a control character, which the reading trims,
+// or when it holds a character that the file's text cannot hold (on Windows, one outside the
+// ANSI code page).
 bool IsStorableValue(std::string_view value);
 
 } // namespace prefs

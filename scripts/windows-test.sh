@@ -39,5 +39,5 @@ trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
 echo "=== Windows (x86_64): tests under Wine"
 cd "$build64"
 started=$(date +%s)
-ctest --output-on-failure -j "$jobs" "$@"
+ctest --output-on-failure --timeout 300 -j "$jobs" "$@"
 echo "windows tests took $(( $(date +%s) - started )) s"

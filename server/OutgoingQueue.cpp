@@ -1,5 +1,6 @@
 #include "server/OutgoingQueue.h"
 
+#include <mutex>
 #include <stdexcept>
 
 namespace server {

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/Mutex.h"
+
 #include <cstddef>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -24,7 +25,7 @@ public:
     void Clear();
 
 private:
-    std::mutex Mutex;
+    platform::Mutex Mutex;
     std::string Waiting;
 };
 

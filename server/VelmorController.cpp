@@ -103,6 +103,9 @@ void TVelmorController::Send(std::string_view Text)
     Outgoing->Add(Text);
     if (auto writer = InputThread.lock())
         writer->Wake();
+    // A reply is likely to follow: a pump that polls (Windows) starts again at its shortest step.
+    if (auto pump = OutputThread.lock())
+        pump->Wake();
 }
 
 } // namespace server

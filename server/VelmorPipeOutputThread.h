@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Mutex.h"
 #include "platform/Pipe.h"
 #include "platform/Thread.h"
 
@@ -49,7 +50,7 @@ private:
     // Written by the pump only while no hand-over is pending, read by the main thread only during one.
     std::string Buffer;
     // The watch from WatchServer(), until the pump takes it.
-    std::mutex GivenWatchMutex;
+    platform::Mutex GivenWatchMutex;
     std::optional<platform::ProcessWatch> GivenWatch;
 };
 

@@ -2,6 +2,7 @@
 // Up and Down bring back the lines sent before.
 #include "window/MainWindowLogic.h"
 
+#include "platform/AnsiText.h"
 #include "platform/ConsoleText.h"
 #include "server/VelmorController.h"
 
@@ -14,7 +15,8 @@ void TMainWindowLogic::SendButtonClick()
         const std::string line = typed + platform::ConsoleLineEnd;
         // The line waits in the controller's queue until the server takes it. A line the queue
         // refuses throws before the echo and the clearing, so the operator keeps what was typed.
-        Controller->Send(line);
+        // The server reads the system's 8-bit text, the text it writes.
+        Controller->Send(platform::ansiFromUtf8(line));
         AppendText(line);
         CommandHistory.Remember(typed);
     }

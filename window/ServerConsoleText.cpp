@@ -17,8 +17,8 @@ std::string_view TServerConsoleText::Error(std::string_view bytes)
 
 void TServerConsoleText::Reset()
 {
-    OutputText = {};
-    ErrorText = {};
+    OutputText = platform::ServerTextDecoder();
+    ErrorText = platform::ServerTextDecoder();
 }
 
 std::string_view TServerConsoleText::WithoutNul(std::string_view text)

@@ -87,8 +87,8 @@ public:
     std::size_t lastBreakIn(std::size_t from, std::size_t to) const;
     std::size_t firstBreakIn(std::size_t from, std::size_t to) const;
 
-    // Character offsets as Qt counts them, in UTF-16 code units. Both directions read at most
-    // CheckpointBytes of text.
+    // Character offsets in UTF-16 code units, as the toolkits count them. Both directions read at
+    // most CheckpointBytes of text.
     std::size_t utf16Size() const { return Utf16Size; }
     // The UTF-16 offset of the character that starts at byte `pos`.
     std::size_t utf16Offset(std::size_t pos) const;

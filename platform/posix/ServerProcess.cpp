@@ -122,12 +122,6 @@ void waitForExit(pid_t pid)
 
 } // namespace
 
-LaunchError::LaunchError(const std::string& exePath, int error, const std::string& where)
-    : std::runtime_error("Cannot start \"" + exePath + "\"" + (where.empty() ? "" : " in \"" + where + "\"") + ": "
-        + systemErrorText(error))
-{
-}
-
 ServerProcess ServerProcess::launch(const std::string& exePath, const std::string& workDir,
     const PipeEnd& standardInput, const PipeEnd& standardOutput, const PipeEnd& standardError)
 {
@@ -197,6 +191,11 @@ void ServerProcess::startKeeper(const std::string& exePath)
         keepGroup(line.read.get(), pid_);
     keeper_ = keeper;
     keeperLine_ = std::move(line.write);
+}
+
+ProcessId ServerProcess::id() const
+{
+    return pid_;
 }
 
 ProcessWatch ServerProcess::watch() const

@@ -7,12 +7,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cstdio>
-#include <exception>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <system_error>
-#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -25,46 +22,11 @@ TThread::TThread(std::shared_ptr<MainThreadInvoker> mainThread)
         throw std::system_error(errno, std::generic_category(), "Cannot create a worker thread");
 }
 
-void TThread::Resume()
-{
-    std::thread([self = shared_from_this()]() mutable {
-        self->Run();
-        // The last reference may be this one: the object then goes away on its own thread.
-        self.reset();
-    }).detach();
-}
-
-void TThread::Run() noexcept
-{
-    if (Terminated())
-        return;
-    try {
-        Execute();
-    } catch (const HandOverRefused&) {
-        // The main thread is gone; ending quietly is all that is left to do.
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "VelmorWrapper: a worker thread ended with an error: %s\n", error.what());
-    } catch (...) {
-        std::fprintf(stderr, "VelmorWrapper: a worker thread ended with an unknown error\n");
-    }
-}
-
-void TThread::Terminate()
-{
-    terminated_.store(true, std::memory_order_release);
-    Wake();
-}
-
 void TThread::Wake()
 {
     const std::uint64_t one = 1;
     if (::write(wakeSignal_.get(), &one, sizeof one) < 0 && errno != EAGAIN)
         reportSystemError("Cannot wake a worker thread", errno);
-}
-
-void TThread::Synchronize(const std::function<void()>& function)
-{
-    mainThread_->invoke(function);
 }
 
 void TThread::Pause(std::chrono::milliseconds time, std::initializer_list<const PipeEnd*> readable,

@@ -7,14 +7,12 @@
 
 namespace platform::win32 {
 
-namespace {
 int checkedLength(std::size_t size)
 {
     if (size > static_cast<std::size_t>(INT_MAX))
         throw std::length_error("Text too long to convert");
     return static_cast<int>(size);
 }
-} // namespace
 
 std::wstring wideFromUtf8(std::string_view utf8)
 {

@@ -10,4 +10,7 @@ namespace platform::win32 {
 std::wstring wideFromUtf8(std::string_view utf8);
 std::string utf8FromWide(std::wstring_view wide);
 
+// A text's size as the int that the conversion calls take; throws std::length_error beyond INT_MAX.
+int checkedLength(std::size_t size);
+
 } // namespace platform::win32

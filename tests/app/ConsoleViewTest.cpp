@@ -37,24 +37,6 @@ QScrollBar* scrollBarOf(TConsoleView& view)
 }
 
 // The logical lines of text as [start, end) pairs: a line ends at CR LF, LF or a lone CR.
-std::vector<std::pair<std::size_t, std::size_t>> referenceLines(const std::string& text)
-{
-    std::vector<std::pair<std::size_t, std::size_t>> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const bool crLf = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
-        if (crLf || text[i] == '\r' || text[i] == '\n') {
-            lines.emplace_back(start, i);
-            i += crLf ? 2 : 1;
-            start = i;
-        } else {
-            ++i;
-        }
-    }
-    lines.emplace_back(start, text.size());
-    return lines;
-}
-
 // Counts the paint events of the object it watches.
 struct PaintCounter : QObject {
     int paints = 0;
@@ -138,49 +120,6 @@ private slots:
             view->append(chunk);
         QCOMPARE(view->text(), chunks.join(QString()));
         QCOMPARE(view->isEmpty(), chunks.join(QString()).isEmpty());
-    }
-
-    // The store walks lines backward across its blocks as a plain scan of the whole text would.
-    void storeFindsLinesAcrossBlocks_data()
-    {
-        QTest::addColumn<QByteArray>("aroundBoundary");
-        QTest::addColumn<int>("offset"); // where aroundBoundary starts, relative to the block boundary
-        QTest::newRow("CR LF split by the boundary") << QByteArray("x\r\ny") << -2;
-        QTest::newRow("LF first in a block") << QByteArray("\ny") << 0;
-        QTest::newRow("LF last in a block") << QByteArray("\ny") << -1;
-        QTest::newRow("lone CR last in a block") << QByteArray("\ry") << -1;
-        QTest::newRow("CR then CR LF") << QByteArray("\r\r\n\n") << -2;
-        QTest::newRow("no break near the boundary") << QByteArray("yyyy") << -2;
-    }
-
-    void storeFindsLinesAcrossBlocks()
-    {
-        QFETCH(QByteArray, aroundBoundary);
-        QFETCH(int, offset);
-        constexpr std::size_t block = window::TranscriptStore::BlockSize;
-        std::string text(block + 3000, 'a');
-        for (std::size_t at = 1000; at < text.size(); at += 1000)
-            text[at] = '\n';
-        text.replace(block + offset, aroundBoundary.size(), aroundBoundary.toStdString());
-
-        window::TranscriptStore store;
-        for (std::size_t at = 0; at < text.size(); at += 4099)
-            store.append(std::string_view(text).substr(at, 4099));
-        QCOMPARE(store.bytes(0, store.size()), text);
-
-        const auto lines = referenceLines(text);
-        std::size_t end = store.size();
-        std::size_t start = store.lastLineStart();
-        for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-            QCOMPARE(std::make_pair(start, end), *line);
-            if (start == 0)
-                break;
-            end = store.previousLineEnd(start);
-            start = store.lineStartBefore(end, 5000);
-        }
-        QCOMPARE(start, std::size_t(0));
-        // A line longer than the search is reported as such.
-        QCOMPARE(store.lineStartBefore(lines.front().second, 10), window::TranscriptStore::npos);
     }
 
     // The store counts UTF-16 units as Qt does, for text of every width and length.

@@ -152,14 +152,10 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("storable");
-        QTest::newRow("a blank inside") << QStringLiteral("velmor server") << true;
-        QTest::newRow("quotes") << QStringLiteral("\"velmor\" 'server'") << true;
+        // The dialog's path as the window hands it on, and the refusal's box; the logic's tests
+        // hold the full table of names.
         QTest::newRow("non-ASCII letters") << QStringLiteral("v\u00E9lmor s\u00E9rver") << true;
-        QTest::newRow("a leading blank") << QStringLiteral(" velmor") << true;
-        QTest::newRow("a trailing blank") << QStringLiteral("velmor server ") << false;
-        QTest::newRow("a trailing tab") << QStringLiteral("velmor\t") << false;
         QTest::newRow("a line break") << QStringLiteral("velmor\n[Window]") << false;
-        QTest::newRow("a carriage return") << QStringLiteral("velmor\rserver") << false;
     }
 
     void aPathTheSettingsCannotHoldIsRefusedAndAskedAgain()

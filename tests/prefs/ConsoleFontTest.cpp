@@ -1,4 +1,5 @@
 #include "PrefsTestSupport.h"
+#include "platform/AnsiText.h"
 #include "prefs/ConsoleFont.h"
 
 #include <gtest/gtest.h>
@@ -37,8 +38,9 @@ TEST_P(ConsoleFontReadTest, ReadsTheStoredFont)
     const TFontCase& c = GetParam();
     TTempFolder folder;
     const std::string path = folder.File("VelmorWrapper.ini");
+    // The file holds the system's 8-bit text, as its other programs would write it.
     if (!c.Window.empty())
-        WriteBytes(path, "[Window]\r\n" + c.Window);
+        WriteBytes(path, "[Window]\r\n" + platform::ansiFromUtf8(c.Window));
     const TConsoleFontReading reading = ReadConsoleFont(TSettingsFile(path));
     EXPECT_EQ(reading.Font.FaceName, c.Expected.FaceName);
     EXPECT_EQ(reading.Font.Size, c.Expected.Size);

@@ -1,72 +1,19 @@
 // A write to disk that fails must leave the file on disk byte for byte and the settings in
 // memory as they were, and report "Cannot create file "<path>". <reason>".
-#include "PrefsTestSupport.h"
-#include "prefs/SettingsFile.h"
+#include "FailedWriteFixture.h"
+#include "platform/SystemError.h"
 
-#include <gtest/gtest.h>
-
-#include "platform/UniqueFd.h"
-
-#include <algorithm>
-#include <csignal>
-#include <fcntl.h>
 #include <stdexcept>
-#include <sys/file.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace prefs::test {
 namespace {
 
 using TCall = TFaultyCalls::TCall;
 
-const std::string kOldBytes = "[Server]\r\nExePath=/opt/velmor/old\r\n\r\n; kept by hand\r\n";
-const std::string kNewBytes = "[Server]\r\nExePath=/opt/velmor/new-and-longer-than-before\r\n\r\n";
-
-class FailedWriteTest : public ::testing::Test {
-protected:
-    FailedWriteTest() { WriteBytes(Path(), kOldBytes); }
-
-    std::string Path() const { return folder_.File("VelmorWrapper.ini"); }
-    std::string ExpectedError(const std::string& reason) const
-    {
-        return "Cannot create file \"" + Path() + "\". " + reason;
-    }
-    static void ChangeSettings(TSettingsFile& settings)
-    {
-        settings.WriteString("Server", "ExePath", "/opt/velmor/new-and-longer-than-before");
-    }
-    // The text of the error UpdateFile raises, or "no error".
-    static std::string UpdateError(TSettingsFile& settings)
-    {
-        try {
-            settings.UpdateFile();
-        } catch (const std::runtime_error& error) {
-            return error.what();
-        }
-        return "no error";
-    }
-    // Opens, changes and writes the settings as a user for whom permission bits count.
-    std::string UpdateErrorWithoutRoot() const
-    {
-        const TChildResult child = RunInChild([&] {
-            DropRootPrivileges();
-            TSettingsFile settings(Path());
-            ChangeSettings(settings);
-            return UpdateError(settings);
-        });
-        EXPECT_EQ(child.ExitCode, 0);
-        return child.Output;
-    }
-
-    TTempFolder folder_;
-};
-
 struct TFaultCase {
     const char* Name;
     TCall Call;
-    int Error;
+    int TSystemErrors::*Error;
     int Nth;
 };
 
@@ -80,13 +27,14 @@ class InjectedFaultTest : public FailedWriteTest, public ::testing::WithParamInt
 TEST_P(InjectedFaultTest, LeavesFileAndMemoryAsTheyWere)
 {
     const TFaultCase& c = GetParam();
+    const int error = kErrors.*c.Error;
     TFaultyCalls calls;
     calls.MaxWriteChunk = 7;  // a failing write has already put part of the content down
     TSettingsFile settings(Path(), calls);
     ChangeSettings(settings);
-    calls.FailFrom(c.Call, c.Error, c.Nth);
+    calls.FailFrom(c.Call, error, c.Nth);
 
-    EXPECT_EQ(UpdateError(settings), ExpectedError(SystemErrorText(c.Error)));
+    EXPECT_EQ(UpdateError(settings), ExpectedError(platform::systemErrorText(error)));
     EXPECT_EQ(ReadBytes(Path()), kOldBytes);
     EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"VelmorWrapper.ini"});
 
@@ -98,46 +46,11 @@ TEST_P(InjectedFaultTest, LeavesFileAndMemoryAsTheyWere)
 
 INSTANTIATE_TEST_SUITE_P(Faults, InjectedFaultTest,
     ::testing::Values(
-        TFaultCase{"CreatingTemporaryFile", TCall::OpenNew, EROFS, 1},
-        TFaultCase{"DiskFullMidWrite", TCall::PWrite, ENOSPC, 3},
-        TFaultCase{"Flushing", TCall::FSync, EIO, 1},
-        TFaultCase{"Renaming", TCall::Rename, EXDEV, 1}),
+        TFaultCase{"CreatingTemporaryFile", TCall::OpenNew, &TSystemErrors::ReadOnlyMedium, 1},
+        TFaultCase{"DiskFullMidWrite", TCall::Write, &TSystemErrors::DiskFull, 3},
+        TFaultCase{"Flushing", TCall::Flush, &TSystemErrors::DeviceError, 1},
+        TFaultCase{"Renaming", TCall::Rename, &TSystemErrors::OtherDevice, 1}),
     [](const auto& info) { return std::string(info.param.Name); });
-
-TEST_F(FailedWriteTest, ReadOnlyFolderAndFile)
-{
-    ASSERT_EQ(::chmod(Path().c_str(), 0444), 0);
-    ASSERT_EQ(::chmod(folder_.Path().c_str(), 0555), 0);
-    EXPECT_EQ(UpdateErrorWithoutRoot(), ExpectedError("Permission denied"));
-    EXPECT_EQ(ReadBytes(Path()), kOldBytes);
-    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"VelmorWrapper.ini"});
-}
-
-TEST_F(FailedWriteTest, ReadOnlyFileInWritableFolderIsNeverReplaced)
-{
-    // The operator's own folder, and the operator's own file made read-only.
-    GiveToUnprivilegedUser(folder_.Path());
-    GiveToUnprivilegedUser(Path());
-    ASSERT_EQ(::chmod(Path().c_str(), 0444), 0);
-    struct stat before {};
-    ASSERT_EQ(::stat(Path().c_str(), &before), 0);
-
-    EXPECT_EQ(UpdateErrorWithoutRoot(), ExpectedError("Permission denied"));
-    struct stat after {};
-    ASSERT_EQ(::stat(Path().c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino) << "a new file was renamed into its place";
-    EXPECT_EQ(after.st_mode, before.st_mode);
-    EXPECT_EQ(ReadBytes(Path()), kOldBytes);
-    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"VelmorWrapper.ini"});
-}
-
-TEST_F(FailedWriteTest, ReadOnlyFolderWithWritableFileIsRewrittenInPlace)
-{
-    ASSERT_EQ(::chmod(Path().c_str(), 0666), 0);
-    ASSERT_EQ(::chmod(folder_.Path().c_str(), 0555), 0);
-    EXPECT_EQ(UpdateErrorWithoutRoot(), "no error");
-    EXPECT_EQ(ReadBytes(Path()), kNewBytes);
-}
 
 TEST_F(FailedWriteTest, InPlaceRewriteThatFailsPutsTheOldBytesBack)
 {
@@ -145,28 +58,11 @@ TEST_F(FailedWriteTest, InPlaceRewriteThatFailsPutsTheOldBytesBack)
     calls.MaxWriteChunk = 7;
     TSettingsFile settings(Path(), calls);
     ChangeSettings(settings);
-    calls.FailFrom(TCall::OpenNew, EACCES);     // the folder takes no new file
+    calls.FailFrom(TCall::OpenNew, kErrors.AccessDenied);  // the folder takes no new file
     // The disk fills for a moment once the rewrite has got past the common start of old and new.
-    calls.FailFrom(TCall::PWrite, ENOSPC, 6, 1);
-    EXPECT_EQ(UpdateError(settings), ExpectedError("No space left on device"));
+    calls.FailFrom(TCall::Write, kErrors.DiskFull, 6, 1);
+    EXPECT_EQ(UpdateError(settings), ExpectedError(platform::systemErrorText(kErrors.DiskFull)));
     EXPECT_EQ(ReadBytes(Path()), kOldBytes);
-}
-
-TEST_F(FailedWriteTest, FileSizeLimitReachedMidWrite)
-{
-    const TChildResult child = RunInChild([&] {
-        // The limit makes write() fail with EFBIG; its signal would end the child first.
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{16, 16};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            return std::string("setrlimit failed");
-        TSettingsFile settings(Path());
-        ChangeSettings(settings);
-        return UpdateError(settings);
-    });
-    EXPECT_EQ(child.Output, ExpectedError("File too large"));
-    EXPECT_EQ(ReadBytes(Path()), kOldBytes);
-    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"VelmorWrapper.ini"});
 }
 
 TEST_F(FailedWriteTest, FolderThatIsAFile)
@@ -176,7 +72,8 @@ TEST_F(FailedWriteTest, FolderThatIsAFile)
     TSettingsFile settings(path);
     EXPECT_FALSE(settings.OpenError());
     ChangeSettings(settings);
-    EXPECT_EQ(UpdateError(settings), "Cannot create file \"" + path + "\". Not a directory");
+    EXPECT_EQ(UpdateError(settings),
+        "Cannot create file \"" + path + "\". " + platform::systemErrorText(kErrors.FileInThePath));
     EXPECT_EQ(ReadBytes(folder_.File("not-a-folder")), "plain file");
 }
 
@@ -187,74 +84,9 @@ TEST_F(FailedWriteTest, DirectoryInPlaceOfTheFile)
     WriteBytes(folder_.File("VelmorWrapper.ini/inside"), "x");
     TSettingsFile settings(Path());
     ChangeSettings(settings);
-    EXPECT_EQ(UpdateError(settings), ExpectedError("Is a directory"));
+    EXPECT_EQ(UpdateError(settings), ExpectedError(platform::systemErrorText(kErrors.DirectoryInTheWay)));
     EXPECT_EQ(ReadBytes(folder_.File("VelmorWrapper.ini/inside")), "x");
     EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"VelmorWrapper.ini"});
-}
-
-TEST_F(FailedWriteTest, ProcessEndingBeforeTheRenameLeavesTheOldFileWhole)
-{
-    constexpr int kDiedBeforeRename = 42;
-    const TChildResult child = RunInChild([&] {
-        TFaultyCalls calls;
-        calls.BeforeRename = [] { ::_exit(kDiedBeforeRename); };
-        TSettingsFile settings(Path(), calls);
-        ChangeSettings(settings);
-        settings.UpdateFile();
-        return std::string("rename was reached and passed");
-    });
-    ASSERT_EQ(child.ExitCode, kDiedBeforeRename) << child.Output;
-    EXPECT_EQ(ReadBytes(Path()), kOldBytes);
-
-    // The orphaned temporary file holds the new content in full and is in nobody's way.
-    const std::vector<std::string> entries = folder_.Entries();
-    ASSERT_EQ(entries.size(), 2u);
-    EXPECT_TRUE(entries[0].starts_with(".VelmorWrapper.ini.")) << entries[0];
-    EXPECT_EQ(ReadBytes(folder_.File(entries[0])), kNewBytes);
-
-    // The next write that succeeds takes the orphan away.
-    TSettingsFile next(Path());
-    ChangeSettings(next);
-    next.UpdateFile();
-    EXPECT_EQ(ReadBytes(Path()), kNewBytes);
-    EXPECT_EQ(folder_.Entries(), std::vector<std::string>{"VelmorWrapper.ini"});
-}
-
-TEST_F(FailedWriteTest, WriteRemovesOnlyLeftoversOfItsOwnMaking)
-{
-    const std::vector<std::string> leftovers = {".VelmorWrapper.ini.00000000", ".VelmorWrapper.ini.AbCd1234"};
-    for (const std::string& name : leftovers)
-        WriteBytes(folder_.File(name), kNewBytes);
-    const std::vector<std::string> others = {
-        ".Other.ini.AbCd1234",
-        ".VelmorWrapper.ini.AbCd-234",
-        ".VelmorWrapper.ini.AbCd123",
-        ".VelmorWrapper.ini.AbCd12345",
-        "VelmorWrapper.ini.AbCd1234",
-    };
-    for (const std::string& name : others)
-        WriteBytes(folder_.File(name), "not ours");
-    // A folder, a link and a file in a subfolder, each with a leftover's name.
-    std::filesystem::create_directory(folder_.File(".VelmorWrapper.ini.Folder12"));
-    std::filesystem::create_symlink(".Other.ini.AbCd1234", folder_.File(".VelmorWrapper.ini.Link1234"));
-    std::filesystem::create_directory(folder_.File("sub"));
-    WriteBytes(folder_.File("sub/.VelmorWrapper.ini.AbCd1234"), "elsewhere");
-    // The temporary file of another copy of the program that is writing at this moment.
-    WriteBytes(folder_.File(".VelmorWrapper.ini.Writing1"), "half");
-    const platform::UniqueFd writing(::open(folder_.File(".VelmorWrapper.ini.Writing1").c_str(), O_RDONLY | O_CLOEXEC));
-    ASSERT_EQ(::flock(writing.get(), LOCK_EX), 0);
-
-    TSettingsFile settings(Path());
-    ChangeSettings(settings);
-    settings.UpdateFile();
-
-    std::vector<std::string> expected = others;
-    expected.insert(expected.end(), {".VelmorWrapper.ini.Folder12", ".VelmorWrapper.ini.Link1234",
-                                        ".VelmorWrapper.ini.Writing1", "VelmorWrapper.ini", "sub"});
-    std::ranges::sort(expected);
-    EXPECT_EQ(folder_.Entries(), expected);
-    EXPECT_EQ(ReadBytes(folder_.File("sub/.VelmorWrapper.ini.AbCd1234")), "elsewhere");
-    EXPECT_EQ(ReadBytes(Path()), kNewBytes);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "prefs/FileCalls.h"
+#include "prefs/SettingsFile.h"
 
 #include <filesystem>
 #include <functional>
@@ -30,26 +31,13 @@ private:
 std::string ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
 
-struct TChildResult {
-    int ExitCode = -1;   // -1 when the child did not exit normally
-    std::string Output;  // what the body returned, passed back through a pipe
-};
-
-// Runs body in a forked child, so that it may drop privileges, lower resource limits or die
-// without touching the test process.
-TChildResult RunInChild(const std::function<std::string()>& body);
-
-// Gives up root in a child so that permission bits apply; does nothing for other users.
-void DropRootPrivileges();
-
-// Hands path to the user DropRootPrivileges becomes, so that it is that user's own; does nothing
-// for other users.
-void GiveToUnprivilegedUser(const std::filesystem::path& path);
-
-// File calls that fail on request, to reach the error paths of reading and writing.
+// File calls that fail on request, to reach the error paths of reading and writing. Each call
+// that fails sets the system's error number (errno, or the thread's last error on Windows).
 class TFaultyCalls : public TFileCalls {
 public:
-    enum class TCall { OpenNew, OpenExisting, Read, PWrite, FTruncate, FSync, Rename };
+    // Named for what the call does, whatever the system calls it; Rename is the step in which
+    // the new file takes the old one's place (rename; ReplaceFileW or MoveFileExW).
+    enum class TCall { OpenNew, OpenExisting, Read, Write, SetEnd, Flush, Rename };
 
     // The call fails with error from its nth use on (1 = the first use), times times in a row
     // or for good.
@@ -58,15 +46,25 @@ public:
     void Heal() { faults_.clear(); }
     // Each write puts down at most this many bytes, so that a later failure leaves a partial file.
     std::size_t MaxWriteChunk = static_cast<std::size_t>(-1);
-    // Runs just before a rename; lets a test end the process there.
+    // Runs just before the new file takes the old one's place; lets a test end the process there.
     std::function<void()> BeforeRename;
 
+#ifdef _WIN32
+    void* Open(const wchar_t* path, std::uint32_t access, std::uint32_t share, std::uint32_t disposition) override;
+    bool Read(void* file, void* buffer, std::uint32_t count, std::uint32_t& done) override;
+    bool Write(void* file, const void* buffer, std::uint32_t count, std::uint64_t offset, std::uint32_t& done) override;
+    bool SetEnd(void* file, std::uint64_t length) override;
+    bool Flush(void* file) override;
+    bool Replace(const wchar_t* replaced, const wchar_t* replacement) override;
+    bool Move(const wchar_t* from, const wchar_t* to) override;
+#else
     int Open(const char* path, int flags, mode_t mode) override;
     ssize_t Read(int fd, void* buffer, size_t count) override;
     ssize_t PWrite(int fd, const void* buffer, size_t count, off_t offset) override;
     int FTruncate(int fd, off_t length) override;
     int FSync(int fd) override;
     int Rename(const char* from, const char* to) override;
+#endif
 
 private:
     struct TFault {
@@ -80,5 +78,21 @@ private:
     std::map<TCall, TFault> faults_;
     std::map<TCall, int> uses_;
 };
+
+// Error numbers of the system for the failures tests cause or inject: errno values on POSIX,
+// Win32 error codes on Windows.
+struct TSystemErrors {
+    int AccessDenied;
+    int ReadOnlyMedium;
+    int DiskFull;
+    int DeviceError;
+    int OtherDevice;
+    int DirectoryInTheWay;  // a write to a path where a folder stands
+    int FileInThePath;      // a write to a path that goes through a plain file
+};
+extern const TSystemErrors kErrors;
+
+// The text of the error that UpdateFile raises, or "no error".
+std::string UpdateError(TSettingsFile& settings);
 
 } // namespace prefs::test

@@ -3,8 +3,10 @@
 #include "prefs/SettingsPath.h"
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 namespace prefs::test {
 namespace {
@@ -125,6 +127,8 @@ TEST_F(SettingsFileTest, ByteOrderMarkIsReadPastAndNeverWritten)
     EXPECT_EQ(ReadBytes(Path()), "[Window]\r\nFontSize=9\r\n\r\n");
 }
 
+#ifndef _WIN32
+// Symbolic links and permission bits, as POSIX systems have them.
 TEST_F(SettingsFileTest, WriteFollowsSymbolicLinkAndKeepsPermissions)
 {
     const std::string real = folder_.File("real.ini");
@@ -163,6 +167,7 @@ TEST_F(SettingsFileTest, WriteThroughLinksMadeBeforeTheirTargetKeepsEveryLink)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(other), {}), 1);
     EXPECT_EQ(folder_.Entries(), (std::vector<std::string>{"VelmorWrapper.ini", "conf", "middle.ini"}));
 }
+#endif
 
 TEST(SettingsPathTest, IsBesideTheExecutableWhateverTheCurrentFolder)
 {
@@ -170,7 +175,13 @@ TEST(SettingsPathTest, IsBesideTheExecutableWhateverTheCurrentFolder)
     std::filesystem::current_path("/");
     const std::string path = SettingsFilePath();
     std::filesystem::current_path(previous);
+#ifdef _WIN32
+    // Named the system's way, and where the test program is, wherever the build put it.
+    EXPECT_TRUE(path.ends_with("\\VelmorWrapper.ini")) << path;
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(path).parent_path() / "prefs_tests.exe")) << path;
+#else
     EXPECT_EQ(path, std::string(VELMOR_PREFS_TESTS_DIR) + "/VelmorWrapper.ini");
+#endif
 }
 
 } // namespace

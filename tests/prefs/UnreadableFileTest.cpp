@@ -1,13 +1,17 @@
 // A settings file that exists but cannot be read: the program goes on with empty settings,
 // says why once, and never replaces that file.
 #include "PrefsTestSupport.h"
+#include "platform/SystemError.h"
 #include "prefs/SettingsFile.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <stdexcept>
+
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace prefs::test {
 namespace {
@@ -76,13 +80,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, UnreadableFileTest,
         TUnreadableCase{"ReadFails",
             [](const std::string& path, TFaultyCalls& calls) {
                 WriteBytes(path, "[Server]\r\nExePath=/opt/velmor/server\r\n");
-                calls.FailFrom(TCall::Read, EIO);
-                return std::string("Input/output error");
-            }},
-        TUnreadableCase{"SymbolicLinkLoop",
-            [](const std::string& path, TFaultyCalls&) {
-                std::filesystem::create_symlink("VelmorWrapper.ini", path);
-                return std::string("Too many levels of symbolic links");
+                calls.FailFrom(TCall::Read, kErrors.DeviceError);
+                return platform::systemErrorText(kErrors.DeviceError);
             }},
         TUnreadableCase{"Utf16LittleEndian",
             [](const std::string& path, TFaultyCalls&) {
@@ -93,14 +92,25 @@ INSTANTIATE_TEST_SUITE_P(Kinds, UnreadableFileTest,
             [](const std::string& path, TFaultyCalls&) {
                 WriteBytes(path, "\xFE\xFF\0[\0S\0]\0\r\0\n\0k\0=\0\x31\0\r\0\n"s);
                 return std::string("UTF-16 text is not supported");
+            }}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+#ifndef _WIN32
+INSTANTIATE_TEST_SUITE_P(PosixKinds, UnreadableFileTest,
+    ::testing::Values(
+        TUnreadableCase{"SymbolicLinkLoop",
+            [](const std::string& path, TFaultyCalls&) {
+                std::filesystem::create_symlink("VelmorWrapper.ini", path);
+                return std::string("Too many levels of symbolic links");
             }},
         TUnreadableCase{"Fifo",
             [](const std::string& path, TFaultyCalls&) {
                 if (::mkfifo(path.c_str(), 0644) != 0)
-                    throw std::runtime_error("mkfifo: " + SystemErrorText(errno));
+                    throw std::runtime_error("mkfifo: " + platform::systemErrorText(errno));
                 return std::string("Not a regular file");
             }}),
     [](const auto& info) { return std::string(info.param.Name); });
+#endif
 
 } // namespace
 } // namespace prefs::test

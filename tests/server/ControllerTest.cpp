@@ -1,12 +1,17 @@
 #include "ServerTestSupport.h"
 
+#include "platform/SystemError.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
-#include <unistd.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace fs = std::filesystem;
 using namespace servertest;
@@ -23,7 +28,7 @@ std::string readFile(const fs::path& path)
 
 fs::path freshFolder(const std::string& name)
 {
-    fs::path folder = fs::temp_directory_path() / ("velmor-test-" + std::to_string(::getpid())) / name;
+    fs::path folder = fs::temp_directory_path() / ("velmor-test-" + std::to_string(currentProcess())) / name;
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder;
@@ -95,7 +100,8 @@ TEST_P(ControllerWorkDir, StartsInTheGivenFolderFromAPathWithBlanks)
     fs::path server = folder / "velmor server";
     fs::copy_file(VELMOR_TEST_SERVER, server);
 
-    std::string workDir = GetParam().useExecutablesFolder ? folder.string() + "/" : "";
+    // With its trailing separator, as the window passes it.
+    std::string workDir = GetParam().useExecutablesFolder ? (folder / "").string() : "";
     ServerRun run("pwd", server.string(), workDir);
     run.connectOutput();
     run.start();
@@ -108,6 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Folders, ControllerWorkDir,
     testing::Values(WorkDirCase{"empty", false}, WorkDirCase{"exe", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+#ifndef _WIN32
 TEST(Controller, ServerHoldsNoDescriptorButItsStandardStreams)
 {
     ServerRun run("fds");
@@ -116,6 +123,22 @@ TEST(Controller, ServerHoldsNoDescriptorButItsStandardStreams)
     ASSERT_TRUE(run.waitForOutput("\n"));
     EXPECT_EQ(run.output(), "0 1 2\n");
 }
+#else
+// A process cannot list its handles on Windows. Instead: a pipe end that the program made
+// inheritable for some other purpose must not reach the server, or its reader would never learn
+// that the program closed it.
+TEST(Controller, ServerInheritsNoHandleButItsStandardStreams)
+{
+    platform::Pipe bait = platform::makePipe();
+    ASSERT_TRUE(::SetHandleInformation(bait.write.get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT));
+    ServerRun run("out:up\\n");
+    run.connectOutput();
+    run.start();
+    ASSERT_TRUE(run.waitForOutput("up"));
+    bait.write.reset();
+    EXPECT_EQ(platform::peekPipe(bait.read), platform::PeekResult::Failed);
+}
+#endif
 
 struct EndCase {
     const char* name;
@@ -145,7 +168,7 @@ TEST_P(ControllerServerEnd, IsReportedOnceAfterTheLastOutputAndLeavesTheServerUn
         outputAtEnd = run.output();
         errorsAtEnd = run.errors();
     };
-    const pid_t child = startAndFindServer(run);
+    const ProcessId child = startAndFindServer(run);
     ASSERT_TRUE(run.mainThread->serveUntil([&] { return !ends.empty(); }, 10s));
     EXPECT_EQ(outputAtEnd.size(), 100000u + 11u);
     EXPECT_TRUE(outputAtEnd.ends_with("last words\n"));
@@ -157,9 +180,12 @@ TEST_P(ControllerServerEnd, IsReportedOnceAfterTheLastOutputAndLeavesTheServerUn
     EXPECT_EQ(ends.size(), 1u);
     EXPECT_EQ(run.output(), outputAtEnd);
     EXPECT_TRUE(run.controller->IsRunning());
-    // A zombie until Stop: its id and group id cannot be taken by another process meanwhile.
     EXPECT_FALSE(processAlive(child));
+#ifndef _WIN32
+    // A zombie until Stop: its id and group id cannot be taken by another process meanwhile.
+    // (On Windows the controller's handle to it keeps its id taken, and nothing shows a zombie.)
     EXPECT_FALSE(processGone(child));
+#endif
 
     run.controller->Stop();
     EXPECT_FALSE(run.controller->IsRunning());
@@ -168,7 +194,13 @@ TEST_P(ControllerServerEnd, IsReportedOnceAfterTheLastOutputAndLeavesTheServerUn
 
 INSTANTIATE_TEST_SUITE_P(Ends, ControllerServerEnd,
     testing::Values(EndCase{"ExitCode", "exit:3", {3, ""}}, EndCase{"ExitCodeZero", "exit", {0, ""}},
-        EndCase{"Crash", "signal:11", {0, "SIGSEGV"}}, EndCase{"Killed", "signal:9", {0, "SIGKILL"}}),
+#ifdef _WIN32
+        // No signals on Windows: a crash ends a process with its exception code, above INT_MAX.
+        EndCase{"CrashCode", "exit:3221225477", {static_cast<int>(0xC0000005u), ""}}
+#else
+        EndCase{"Crash", "signal:11", {0, "SIGSEGV"}}, EndCase{"Killed", "signal:9", {0, "SIGKILL"}}
+#endif
+        ),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct StopCase {
@@ -189,7 +221,7 @@ TEST_P(ControllerStoppedServer, IsNotReportedAsEnded)
     ServerRun run(GetParam().script);
     int ends = 0;
     run.controller->OnServerEnded = [&](server::TVelmorController&, const platform::ProcessEnd&) { ++ends; };
-    const pid_t child = startAndFindServer(run);
+    const ProcessId child = startAndFindServer(run);
     std::this_thread::sleep_for(300ms);
     run.controller->Stop();
     EXPECT_TRUE(eventually([&] { return processGone(child); }));
@@ -205,9 +237,9 @@ TEST(Controller, StopKillsTheWholeGroupAndLeavesNoZombie)
 {
     ServerRun run("child");
     run.connectOutput();
-    const pid_t server = startAndFindServer(run);
+    const ProcessId server = startAndFindServer(run);
     ASSERT_TRUE(run.waitForOutput("\n"));
-    const pid_t grandchild = std::stoi(run.output());
+    const ProcessId grandchild = static_cast<ProcessId>(std::stoul(run.output()));
     ASSERT_TRUE(processAlive(grandchild));
 
     run.controller->Stop();
@@ -230,25 +262,30 @@ void PrintTo(const VanishCase& c, std::ostream* out)
 class ControllerVanishingProgram : public testing::TestWithParam<VanishCase> {};
 
 // The server starts a child; through a launcher script, the server itself is a child of the
-// shell that was launched. Every process of the group must go with the program.
+// shell that was launched. Every process of the server's must go with the program.
 TEST_P(ControllerVanishingProgram, TakesTheServersWholeGroupWithIt)
 {
     std::string server = VELMOR_TEST_SERVER;
     if (GetParam().throughLauncher) {
+#ifdef _WIN32
+        fs::path script = freshFolder("launcher") / "launch velmor.cmd";
+        std::ofstream(script, std::ios::binary)
+            << "@\"" << fs::path(VELMOR_TEST_SERVER).make_preferred().string() << "\"\r\n@echo ended\r\n";
+#else
         fs::path script = freshFolder("launcher") / "launch velmor";
         // Not the last command, so that the shell cannot replace itself with the server.
         std::ofstream(script) << "#!/bin/sh\n'" VELMOR_TEST_SERVER "'\necho ended\n";
         fs::permissions(script, fs::perms::owner_all);
+#endif
         server = script.string();
     }
-    ::setenv("VELMOR_TEST_SCRIPT", "child", 1);
-    FILE* launcher = ::popen((VELMOR_LAUNCH_AND_VANISH " '" + server + "'").c_str(), "r");
-    ASSERT_NE(launcher, nullptr);
-    pid_t group = -1, grandchild = -1;
-    ASSERT_EQ(std::fscanf(launcher, "%d %d", &group, &grandchild), 2);
-    ::pclose(launcher);
-    EXPECT_TRUE(eventually([&] { return groupMembers(group).empty(); })) << groupMembers(group).size() << " left";
-    EXPECT_FALSE(processAlive(grandchild));
+    setServerScript("child");
+    std::istringstream printed(outputOf(VELMOR_LAUNCH_AND_VANISH, server));
+    long long group = 0, grandchild = 0;
+    ASSERT_TRUE(printed >> group >> grandchild) << printed.str();
+    const auto left = [&] { return serverProcesses(static_cast<ProcessId>(group)); };
+    EXPECT_TRUE(eventually([&] { return left().empty(); })) << left().size() << " left";
+    EXPECT_TRUE(eventually([&] { return !processAlive(static_cast<ProcessId>(grandchild)); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Launches, ControllerVanishingProgram,
@@ -304,12 +341,23 @@ TEST(Controller, ALineThatWouldTakeTheQueueOver1MiBIsRefusedWhole)
 
 TEST(Controller, StopDropsWaitingInputAndEndsItsThreads)
 {
+    const auto stopWithInputWaiting = [](ServerRun& run) {
+        run.start();
+        run.controller->Send(std::string(500000, 'x'));
+        run.controller->Stop();
+    };
+#ifdef _WIN32
+    // The first run leaves handles that the C++ runtime and Wine keep for later ones; they belong
+    // to no run.
+    {
+        ServerRun first("");
+        stopWithInputWaiting(first);
+    }
+#endif
     ServerRun run("");
     ASSERT_TRUE(eventually([] { return childProcesses().empty(); }));
     const auto before = openDescriptors();
-    run.start();
-    run.controller->Send(std::string(500000, 'x'));
-    run.controller->Stop();
+    stopWithInputWaiting(run);
     EXPECT_TRUE(eventually([&] { return openDescriptors() == before; }));
 }
 
@@ -330,6 +378,14 @@ class ControllerFailedLaunch : public testing::TestWithParam<LaunchFailure> {};
 TEST_P(ControllerFailedLaunch, RaisesAndLeavesNothingBehind)
 {
     const LaunchFailure& failure = GetParam();
+#ifdef _WIN32
+    // The first failure leaves handles that the C++ runtime and Wine keep for later ones (an
+    // exception's among them); they belong to no run.
+    try {
+        ServerRun("", failure.exePath, failure.workDir).start();
+    } catch (const std::runtime_error&) {
+    }
+#endif
     // Servers and pumps of earlier tests are released in the background: let them go first.
     ASSERT_TRUE(eventually([] { return childProcesses().empty(); }));
     std::set<int> descriptorsBefore;
@@ -364,6 +420,25 @@ const fs::path notExecutable = [] {
     return file;
 }();
 
+#ifdef _WIN32
+// The system's texts come in the system's language; the test checks that the right one is named.
+std::string launchFailure(const std::string& path, unsigned long error, const std::string& where = "")
+{
+    return "Cannot start \"" + path + "\"" + (where.empty() ? "" : " in \"" + where + "\"") + ": "
+        + platform::systemErrorText(static_cast<int>(error));
+}
+
+// A folder as the program is left out: Windows refuses it as access denied, Wine as an invalid handle.
+INSTANTIATE_TEST_SUITE_P(Causes, ControllerFailedLaunch,
+    testing::Values(
+        LaunchFailure{"Missing", "C:\\nonexistent\\velmor.exe", "",
+            launchFailure("C:\\nonexistent\\velmor.exe", ERROR_PATH_NOT_FOUND)},
+        LaunchFailure{"NotExecutable", notExecutable.string(), "",
+            launchFailure(notExecutable.string(), ERROR_BAD_EXE_FORMAT)},
+        LaunchFailure{"MissingWorkDir", VELMOR_TEST_SERVER, "C:\\nonexistent\\",
+            launchFailure(VELMOR_TEST_SERVER, ERROR_DIRECTORY, "C:\\nonexistent\\")}),
+    [](const auto& info) { return std::string(info.param.name); });
+#else
 INSTANTIATE_TEST_SUITE_P(Causes, ControllerFailedLaunch,
     testing::Values(
         LaunchFailure{"Missing", "/nonexistent/velmor", "",
@@ -375,5 +450,6 @@ INSTANTIATE_TEST_SUITE_P(Causes, ControllerFailedLaunch,
         LaunchFailure{"MissingWorkDir", VELMOR_TEST_SERVER, "/nonexistent/",
             "Cannot start \"" VELMOR_TEST_SERVER "\" in \"/nonexistent/\": No such file or directory"}),
     [](const auto& info) { return std::string(info.param.name); });
+#endif
 
 } // namespace

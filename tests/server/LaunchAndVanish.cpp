@@ -1,12 +1,12 @@
 // Launches the server given as the only argument, waits for its first line of output, prints the
-// server's pid and that line, and ends without stopping it, as a program that is killed or
+// server's process id and that line, and ends without stopping it, as a program that is killed or
 // crashes would.
 #include "platform/ServerProcess.h"
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 int main(int argc, char* argv[])
 {
@@ -23,7 +23,8 @@ int main(int argc, char* argv[])
             return 3;
         line.append(buffer.data(), count);
     }
-    std::printf("%d %s", process.id(), line.c_str());
+    std::printf("%lld %s", static_cast<long long>(process.id()), line.c_str());
     std::fflush(stdout);
-    ::_exit(0);
+    // Gone at once, without a destructor or anything else that would stop the server.
+    std::_Exit(0);
 }

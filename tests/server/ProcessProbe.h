@@ -1,23 +1,30 @@
 #pragma once
 
+#include "platform/SystemTypes.h"
+
 #include <chrono>
 #include <functional>
 #include <set>
-#include <sys/types.h>
 #include <vector>
 
-// What the kernel says about this process's descriptors and the processes around it; used by the
+// What the system says about this process's handles and the processes around it; used by the
 // server tests and the reliability benchmark.
 namespace servertest {
 
+using platform::ProcessId;
+
+ProcessId currentProcess();
+// This process's open descriptors (on Windows: its handles' values).
 std::set<int> openDescriptors();
-std::set<pid_t> childProcesses();
-// True while the process exists and is not a zombie.
-bool processAlive(pid_t pid);
-// True once no process with that id exists any more, zombie or not.
-bool processGone(pid_t pid);
-// The living processes (zombies left out) of a process group.
-std::vector<pid_t> groupMembers(pid_t group);
+std::set<ProcessId> childProcesses();
+// True while the process exists and has not ended (a zombie has).
+bool processAlive(ProcessId pid);
+// True once no process with that id exists any more, zombie or not. Windows keeps no zombies to
+// tell apart: there it is true once the process has ended.
+bool processGone(ProcessId pid);
+// The living processes that belong to the server: its process group (the server leads one) on
+// POSIX, the server and its descendants on Windows.
+std::vector<ProcessId> serverProcesses(ProcessId server);
 // Polls `done` every few milliseconds for at most `limit`.
 bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(5));
 

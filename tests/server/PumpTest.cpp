@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <poll.h>
+#include <system_error>
 #include <thread>
 
 using namespace servertest;
@@ -81,11 +81,16 @@ TEST(Pump, StopDuringAFloodDeliversAtMostOneMoreChunk)
     EXPECT_LE(run.chunks.size(), atStop + 1);
 }
 
+// Writing tells: a pipe without a reader refuses the byte.
 bool readerClosed(const platform::PipeEnd& writeEnd)
 {
     return eventually([&] {
-        pollfd entry{writeEnd.get(), POLLOUT, 0};
-        return ::poll(&entry, 1, 0) == 1 && (entry.revents & POLLERR);
+        try {
+            platform::writePipeSome(writeEnd, "x");
+            return false;
+        } catch (const std::system_error&) {
+            return true;
+        }
     });
 }
 
@@ -103,7 +108,7 @@ TEST(Pump, EndsAndClosesBothReadEnds)
         controller->OnOutput = [&](server::TVelmorController&, const std::string&) { delivered = true; };
         auto output = platform::makePipe();
         auto error = platform::makePipe();
-        ASSERT_EQ(::write(output.write.get(), "x", 1), 1);
+        ASSERT_EQ(platform::writePipeSome(output.write, "x"), 1u);
 
         auto pump = std::make_shared<server::TVelmorPipeOutputThread>(
             controller, std::move(output.read), std::move(error.read), mainThread);
@@ -133,7 +138,7 @@ TEST(Pump, AFailingNotificationEndsThePumpButNotTheRun)
         ++calls;
         throw std::runtime_error("handler failed");
     };
-    const pid_t server = startAndFindServer(run);
+    const ProcessId server = startAndFindServer(run);
     ASSERT_TRUE(run.mainThread->serveUntil([&] { return calls == 1; }, 5s));
     run.mainThread->serveFor(700ms);
     EXPECT_EQ(calls, 1);

@@ -2,15 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+
+#ifdef _WIN32
+#include "platform/win32/WideText.h"
+
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace servertest {
 
 ServerRun::ServerRun(const std::string& script, std::string exePath, std::string workDir)
 {
-    // The server inherits the environment at start: this is how it learns its script.
-    ::setenv("VELMOR_TEST_SCRIPT", script.c_str(), 1);
+    setServerScript(script);
     controller = server::TVelmorController::Create(std::move(exePath), std::move(workDir), mainThread);
 }
 
@@ -64,15 +71,78 @@ std::string ServerRun::errors() const
     return text;
 }
 
-pid_t startAndFindServer(ServerRun& run)
+ProcessId startAndFindServer(ServerRun& run)
 {
     const auto before = childProcesses();
     run.start();
-    for (pid_t pid : childProcesses())
-        if (!before.contains(pid) && ::getpgid(pid) == pid)
+    for (ProcessId pid : childProcesses()) {
+#ifndef _WIN32
+        // Not the keeper: the server leads a process group of its own.
+        if (::getpgid(pid) != pid)
+            continue;
+#endif
+        if (!before.contains(pid))
             return pid;
+    }
     ADD_FAILURE() << "no server process";
-    return -1;
+    return 0;
 }
+
+void setServerScript(const std::string& script)
+{
+    // The server inherits the environment at start.
+#ifdef _WIN32
+    ::SetEnvironmentVariableA("VELMOR_TEST_SCRIPT", script.c_str());
+#else
+    ::setenv("VELMOR_TEST_SCRIPT", script.c_str(), 1);
+#endif
+}
+
+#ifdef _WIN32
+std::string outputOf(const std::string& program, const std::string& argument)
+{
+    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    HANDLE readEnd, writeEnd;
+    if (!::CreatePipe(&readEnd, &writeEnd, &inheritable, 0))
+        return {};
+    ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+    std::wstring commandLine = platform::win32::wideFromUtf8("\"" + program + "\" \"" + argument + "\"");
+    PROCESS_INFORMATION process{};
+    const BOOL started = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+        &startup, &process);
+    ::CloseHandle(writeEnd);
+    std::string output;
+    if (started) {
+        char buffer[256];
+        DWORD count;
+        while (::ReadFile(readEnd, buffer, sizeof buffer, &count, nullptr) && count > 0)
+            output.append(buffer, count);
+        ::WaitForSingleObject(process.hProcess, INFINITE);
+        ::CloseHandle(process.hProcess);
+        ::CloseHandle(process.hThread);
+    }
+    ::CloseHandle(readEnd);
+    return output;
+}
+#else
+std::string outputOf(const std::string& program, const std::string& argument)
+{
+    FILE* pipe = ::popen(("'" + program + "' '" + argument + "'").c_str(), "r");
+    if (!pipe)
+        return {};
+    std::string output;
+    char buffer[256];
+    while (std::size_t count = std::fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, count);
+    ::pclose(pipe);
+    return output;
+}
+#endif
 
 } // namespace servertest

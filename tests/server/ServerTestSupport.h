@@ -8,7 +8,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace servertest {
@@ -40,7 +39,13 @@ public:
     std::vector<Chunk> chunks;
 };
 
-// Starts the run and returns the server's pid: the new child that leads a process group.
-pid_t startAndFindServer(ServerRun& run);
+// Starts the run and returns the server's process id.
+ProcessId startAndFindServer(ServerRun& run);
+
+// What the test server does next time it is started (it learns it from its environment).
+void setServerScript(const std::string& script);
+
+// Runs program with one argument and returns what it wrote to its standard output until it closed it.
+std::string outputOf(const std::string& program, const std::string& argument);
 
 } // namespace servertest

@@ -13,28 +13,60 @@
 //   nul                  "a", a NUL byte and "b" on standard output
 //   copyin:FILE          copy standard input to FILE byte for byte until it ends
 //   pwd                  the working directory and LF on standard output
-//   fds                  the open descriptors, e.g. "0 1 2" and LF, on standard output
+//   fds                  the open descriptors, e.g. "0 1 2" and LF, on standard output (POSIX)
 //   child                start a child process that lives on; its pid and LF on standard output
 //   sleep:MS             pause
 //   exit  exit:CODE      end now, with exit code 0 or CODE
-//   signal:N             end now, killed by signal N (without a core file)
+//   signal:N             end now, killed by signal N (without a core file; POSIX)
 // After the last action it waits for ever without reading its input.
 #include "CountingRecords.h"
 
-#include <csignal>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
+#include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
-#include <string>
 #include <sys/resource.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 namespace {
 
+#ifdef _WIN32
+// Standard input, output or error by their POSIX numbers.
+HANDLE standardHandle(int stream)
+{
+    return ::GetStdHandle(stream == 0 ? STD_INPUT_HANDLE : stream == 1 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+}
+
+void writeAll(HANDLE handle, const char* data, size_t size)
+{
+    while (size > 0) {
+        DWORD count = 0;
+        if (!::WriteFile(handle, data, static_cast<DWORD>(std::min<size_t>(size, 1 << 20)), &count, nullptr) || count == 0)
+            std::exit(3);
+        data += count;
+        size -= count;
+    }
+}
+
+void writeAll(int stream, const char* data, size_t size)
+{
+    writeAll(standardHandle(stream), data, size);
+}
+#else
 void writeAll(int fd, const char* data, size_t size)
 {
     while (size > 0) {
@@ -45,6 +77,7 @@ void writeAll(int fd, const char* data, size_t size)
         size -= static_cast<size_t>(count);
     }
 }
+#endif
 
 void writeText(int fd, std::string text)
 {
@@ -60,6 +93,48 @@ void writeText(int fd, std::string text)
     writeAll(fd, out.data(), out.size());
 }
 
+#ifdef _WIN32
+void copyInputTo(const std::string& path)
+{
+    // Shared, so that the test can read what has come so far.
+    HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        std::exit(4);
+    char buffer[4096];
+    DWORD count;
+    while (::ReadFile(standardHandle(0), buffer, sizeof buffer, &count, nullptr) && count > 0)
+        writeAll(file, buffer, count);
+    ::CloseHandle(file);
+}
+
+std::string currentDirectory()
+{
+    char folder[MAX_PATH];
+    const DWORD length = ::GetCurrentDirectoryA(sizeof folder, folder);
+    if (length == 0 || length >= sizeof folder)
+        std::exit(5);
+    return std::string(folder, length);
+}
+
+// A copy of this program with nothing to do, so that it lives on; it inherits no handle.
+unsigned long startChild()
+{
+    char self[MAX_PATH];
+    if (!::GetModuleFileNameA(nullptr, self, sizeof self))
+        std::exit(7);
+    ::SetEnvironmentVariableA("VELMOR_TEST_SCRIPT", "");
+    std::string commandLine = std::string("\"") + self + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessA(self, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        std::exit(7);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    return process.dwProcessId;
+}
+#else
 void copyInputTo(const std::string& path)
 {
     int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -70,6 +145,24 @@ void copyInputTo(const std::string& path)
     while ((count = read(0, buffer, sizeof buffer)) > 0)
         writeAll(file, buffer, static_cast<size_t>(count));
     close(file);
+}
+
+std::string currentDirectory()
+{
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd))
+        std::exit(5);
+    return cwd;
+}
+
+pid_t startChild()
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        for (;;)
+            pause();
+    }
+    return pid;
 }
 
 void listDescriptors()
@@ -91,6 +184,16 @@ void listDescriptors()
         list += (list.empty() ? "" : " ") + std::to_string(fd);
     writeText(1, list + "\n");
 }
+
+void dieOfSignal(int signal)
+{
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    std::exit(6);
+}
+#endif
 
 void run(const std::string& action)
 {
@@ -151,30 +254,21 @@ void run(const std::string& action)
     } else if (verb == "copyin") {
         copyInputTo(arg);
     } else if (verb == "pwd") {
-        char cwd[4096];
-        if (!getcwd(cwd, sizeof cwd))
-            std::exit(5);
-        writeText(1, std::string(cwd) + "\n");
+        const std::string line = currentDirectory() + "\n";
+        writeAll(1, line.data(), line.size());
+    } else if (verb == "child") {
+        writeText(1, std::to_string(startChild()) + "\n");
+    } else if (verb == "sleep") {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::stoul(arg)));
+    } else if (verb == "exit") {
+        // Through unsigned: a Windows exit code may be above INT_MAX.
+        std::exit(arg.empty() ? 0 : static_cast<int>(std::stoul(arg)));
+#ifndef _WIN32
     } else if (verb == "fds") {
         listDescriptors();
-    } else if (verb == "child") {
-        pid_t pid = fork();
-        if (pid == 0) {
-            for (;;)
-                pause();
-        }
-        writeText(1, std::to_string(pid) + "\n");
-    } else if (verb == "sleep") {
-        usleep(static_cast<useconds_t>(std::stoul(arg)) * 1000);
-    } else if (verb == "exit") {
-        std::exit(arg.empty() ? 0 : std::stoi(arg));
     } else if (verb == "signal") {
-        const rlimit noCore{0, 0};
-        setrlimit(RLIMIT_CORE, &noCore);
-        const int signal = std::stoi(arg);
-        std::signal(signal, SIG_DFL);
-        std::raise(signal);
-        std::exit(6);
+        dieOfSignal(std::stoi(arg));
+#endif
     }
 }
 
@@ -182,6 +276,10 @@ void run(const std::string& action)
 
 int main()
 {
+#ifdef _WIN32
+    // The bytes as they are written, without CR added before LF.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     const char* script = std::getenv("VELMOR_TEST_SCRIPT");
     std::string actions = script ? script : "";
     size_t start = 0;
@@ -194,5 +292,5 @@ int main()
         start = end + 1;
     }
     for (;;)
-        pause();
+        std::this_thread::sleep_for(std::chrono::hours(1));
 }

@@ -1,5 +1,6 @@
 #include "prefs/FileReader.h"
 
+#include "platform/SystemError.h"
 #include "platform/UniqueFd.h"
 
 #include <cerrno>
@@ -27,12 +28,12 @@ TFileReadResult ReadWholeFile(const std::string& path, TFileCalls& calls)
         const int error = errno;
         if (error == ENOENT || error == ENOTDIR)
             return {TOutcome::Missing, {}, {}};
-        return Unreadable(SystemErrorText(error));
+        return Unreadable(platform::systemErrorText(error));
     }
 
     struct stat status {};
     if (::fstat(fd.get(), &status) != 0)
-        return Unreadable(SystemErrorText(errno));
+        return Unreadable(platform::systemErrorText(errno));
     if (S_ISDIR(status.st_mode))
         return {TOutcome::Missing, {}, {}};
     if (!S_ISREG(status.st_mode))
@@ -47,11 +48,22 @@ TFileReadResult ReadWholeFile(const std::string& path, TFileCalls& calls)
         if (count < 0) {
             if (errno == EINTR)
                 continue;
-            return Unreadable(SystemErrorText(errno));
+            return Unreadable(platform::systemErrorText(errno));
         }
         bytes.append(buffer, static_cast<std::size_t>(count));
     }
     return {TOutcome::Read, std::move(bytes), {}};
+}
+
+bool SomethingAt(const std::string& path, int& error)
+{
+    error = 0;
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) == 0)
+        return true;
+    if (errno != ENOENT && errno != ENOTDIR)
+        error = errno;
+    return false;
 }
 
 } // namespace prefs

@@ -1,6 +1,8 @@
 #include "prefs/AtomicFileWriter.h"
 
+#include "platform/SystemError.h"
 #include "platform/UniqueFd.h"
+#include "prefs/FileErrorText.h"
 #include "prefs/TempFiles.h"
 
 #include <cerrno>
@@ -205,8 +207,8 @@ bool RewriteInPlace(const std::string& path, const std::string& target, std::str
         try {
             ReplaceContent(calls, fd.get(), old);
         } catch (const TSystemFailure& restoreFailure) {
-            throw std::runtime_error(CannotCreateFileText(path, SystemErrorText(failure.Error))
-                + "; its old content could not be put back: " + SystemErrorText(restoreFailure.Error));
+            throw std::runtime_error(OldContentNotRestoredText(
+                path, platform::systemErrorText(failure.Error), platform::systemErrorText(restoreFailure.Error)));
         }
         throw;
     }
@@ -215,15 +217,6 @@ bool RewriteInPlace(const std::string& path, const std::string& target, std::str
 }
 
 } // namespace
-
-std::string CannotCreateFileText(const std::string& path, std::string_view reason)
-{
-    std::string text = "Cannot create file \"";
-    text += path;
-    text += "\". ";
-    text += reason;
-    return text;
-}
 
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes, TFileCalls& calls)
 {
@@ -243,14 +236,14 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes, TFil
             WriteThroughTemp(*temp, target, bytes, calls);
         } catch (const TSystemFailure& failure) {
             if (::unlink(temp->Path.c_str()) != 0) {
-                throw std::runtime_error(CannotCreateFileText(path, SystemErrorText(failure.Error))
-                    + "; the temporary file \"" + temp->Path + "\" could not be removed: " + SystemErrorText(errno));
+                throw std::runtime_error(TempFileNotRemovedText(
+                    path, platform::systemErrorText(failure.Error), temp->Path, platform::systemErrorText(errno)));
             }
             throw;
         }
         RemoveLeftoverTempFiles(beside.Folder, beside.Name);
     } catch (const TSystemFailure& failure) {
-        throw std::runtime_error(CannotCreateFileText(path, SystemErrorText(failure.Error)));
+        throw std::runtime_error(CannotCreateFileText(path, platform::systemErrorText(failure.Error)));
     }
 }
 

@@ -1,7 +1,6 @@
 #include "prefs/FileCalls.h"
 
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -41,13 +40,6 @@ TFileCalls& TFileCalls::System()
 {
     static TFileCalls calls;
     return calls;
-}
-
-std::string SystemErrorText(int error)
-{
-    char buffer[256];
-    // GNU strerror_r returns the text, which may or may not live in the buffer.
-    return ::strerror_r(error, buffer, sizeof buffer);
 }
 
 } // namespace prefs

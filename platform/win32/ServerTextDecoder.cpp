@@ -1,0 +1,114 @@
+#include "platform/ServerTextDecoder.h"
+
+#include "platform/win32/WideText.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace platform {
+
+namespace {
+
+constexpr wchar_t Replacement = L'\xFFFD';
+
+bool isAscii(std::string_view bytes) noexcept
+{
+    return std::ranges::all_of(bytes, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+} // namespace
+
+ServerTextDecoder::ServerTextDecoder(unsigned codePage)
+    : codePage_(codePage == CP_ACP ? ::GetACP() : codePage)
+{
+    if (codePage_ == CP_UTF8)
+        return;
+    CPINFO info{};
+    if (!::GetCPInfo(codePage_, &info) || info.MaxCharSize > 2)
+        throw std::invalid_argument("Code page " + std::to_string(codePage_) + " is not an 8-bit or double-byte code page");
+    for (unsigned byte = 0; byte < leadByte_.size(); ++byte)
+        leadByte_[byte] = ::IsDBCSLeadByteEx(codePage_, static_cast<BYTE>(byte));
+}
+
+std::string_view ServerTextDecoder::take(std::string_view bytes)
+{
+    if (codePage_ == CP_UTF8)
+        return utf8_.take(bytes);
+    // Every Windows code page of this kind keeps ASCII as it is: the usual case costs no copy.
+    if (pending_.empty() && isAscii(bytes))
+        return bytes;
+
+    std::string joined;
+    std::string_view text = bytes;
+    if (!pending_.empty()) {
+        joined = std::move(pending_);
+        pending_.clear();
+        joined.append(bytes);
+        text = joined;
+    }
+    const std::size_t whole = wholeCharacters(text);
+    wide_.clear();
+    if (whole > 0) {
+        const int length = win32::checkedLength(whole);
+        const int needed = ::MultiByteToWideChar(codePage_, MB_ERR_INVALID_CHARS, text.data(), length, nullptr, 0);
+        if (needed == 0) {
+            // Some byte does not decode: find it, a character at a time.
+            decodeEachCharacter(text);
+            return text_ = win32::utf8FromWide(wide_);
+        }
+        wide_.resize(static_cast<std::size_t>(needed));
+        ::MultiByteToWideChar(codePage_, MB_ERR_INVALID_CHARS, text.data(), length, wide_.data(), needed);
+    }
+    pending_.assign(text.substr(whole));
+    return text_ = win32::utf8FromWide(wide_);
+}
+
+std::size_t ServerTextDecoder::wholeCharacters(std::string_view text) const noexcept
+{
+    // A trail byte can look like a lead byte, so the walk starts from the front.
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t length = leadByte_[static_cast<unsigned char>(text[at])] ? 2 : 1;
+        if (at + length > text.size())
+            break;
+        at += length;
+    }
+    return at;
+}
+
+void ServerTextDecoder::decodeEachCharacter(std::string_view text)
+{
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (leadByte_[static_cast<unsigned char>(text[at])]) {
+            if (at + 1 == text.size()) {
+                pending_.assign(text.substr(at));
+                return;
+            }
+            if (appendDecoded(text.substr(at, 2))) {
+                at += 2;
+                continue;
+            }
+            // A lead byte without a valid trail stands for one replacement; the byte after it
+            // is looked at afresh, so a line break there is kept.
+        } else if (appendDecoded(text.substr(at, 1))) {
+            ++at;
+            continue;
+        }
+        wide_ += Replacement;
+        ++at;
+    }
+}
+
+bool ServerTextDecoder::appendDecoded(std::string_view character)
+{
+    wchar_t decoded[2];
+    const int count = ::MultiByteToWideChar(codePage_, MB_ERR_INVALID_CHARS, character.data(),
+        static_cast<int>(character.size()), decoded, static_cast<int>(std::size(decoded)));
+    wide_.append(decoded, static_cast<std::size_t>(count));
+    return count > 0;
+}
+
+} // namespace platform

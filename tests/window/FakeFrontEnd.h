@@ -1,0 +1,57 @@
+#pragma once
+
+#include "window/MainWindowFrontEnd.h"
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace windowtest {
+
+// A front end without a toolkit: it answers questions and dialogs as the test says, and records
+// everything the logic shows.
+class FakeFrontEnd : public window::TMainWindowFrontEnd {
+public:
+    window::TAnswer Confirm(const std::string& question) override;
+    std::optional<std::string> LocateFile() override;
+    bool ChooseConsoleFont() override;
+    void ShowError(const std::string& message) override { errors.push_back(message); }
+    void ShowErrorLater(const std::string& message) override { laterErrors.push_back(message); }
+    void AppendToConsole(std::string_view utf8) override { console.append(utf8); }
+    void ClearConsole() override { console.clear(); }
+    void CopyConsole() override { clipboard = console; }
+    prefs::TConsoleFontSettings ConsoleFont() override { return font; }
+    void SetConsoleFont(const prefs::TConsoleFontSettings& shown) override { font = shown; }
+    void EnableItem(window::TMenuItem item, bool enabled) override { items[item] = enabled; }
+    std::string EntryText() override { return entry; }
+    void SetEntryText(const std::string& text) override { entry = text; }
+    void ClearEntry() override { entry.clear(); }
+    void FocusEntry() override { ++entryFocused; }
+    void ShowServerEnded(bool ended) override { serverEndedShown = ended; }
+    void CloseWindow() override { ++closeRequests; }
+
+    // Whether the menu shows a stopped (Start enabled, Stop not) or a running server.
+    bool MenuShowsRunning() const;
+
+    std::deque<window::TAnswer> answers;  // No once they run out
+    std::vector<std::string> questions;
+    std::deque<std::optional<std::string>> files;  // cancelled once they run out
+    int fileDialogsShown = 0;
+    std::optional<prefs::TConsoleFontSettings> chosenFont;  // cancelled when empty
+    std::vector<std::string> errors;
+    std::vector<std::string> laterErrors;
+    std::string console;
+    std::optional<std::string> clipboard;
+    prefs::TConsoleFontSettings font;
+    // As the window starts: Start on, Stop and Copy off.
+    std::map<window::TMenuItem, bool> items{
+        {window::TMenuItem::Start, true}, {window::TMenuItem::Stop, false}, {window::TMenuItem::Copy, false}};
+    std::string entry;
+    int entryFocused = 0;
+    std::optional<bool> serverEndedShown;
+    int closeRequests = 0;
+};
+
+} // namespace windowtest
