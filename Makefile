@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 PREFIX ?= $(HOME)/.local/velmorwrapper
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure build run test bench install screenshot clean windows-test
+.PHONY: all setup configure build run test bench install screenshot clean windows windows-test
 
 all: build
 
@@ -26,7 +26,16 @@ test: build
 bench: build
 	@./bench/run.sh "$(BUILD)"
 
-# The toolkit-free libraries built for Windows with mingw-w64, their tests run under Wine.
+# The Windows program and the demo server, cross-built, in build-windows/dist.
+windows:
+	@./scripts/setup.sh windows
+	@cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/mingw-w64-x86_64.cmake" \
+	  -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
+	@cmake --build build-windows -j $(JOBS) --target VelmorWrapper velmor_demo_server -- --no-print-directory
+	@cmake --install build-windows --prefix build-windows/dist --strip >/dev/null
+	@ls -l build-windows/dist
+
+# Everything built for Windows with mingw-w64, the tests run under Wine.
 windows-test:
 	@./scripts/setup.sh windows
 	@./scripts/windows-test.sh build-windows build-windows-i686 $(CTEST_ARGS)

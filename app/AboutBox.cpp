@@ -2,6 +2,7 @@
 
 #include "app/ProgramIcon.h"
 #include "app/ScreenCentre.h"
+#include "window/ProgramTexts.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -13,9 +14,8 @@ namespace app {
 
 namespace {
 
-const QString CopyrightText = QStringLiteral("VelmorWrapper, copyright \u00A9 2026 the VelmorWrapper developers.");
-const QString CommentsText =
-    QStringLiteral("The Velmor server, its image and its icon belong to the Velmor project, 2019\u20132026.");
+const QString CopyrightText = QString::fromUtf8(window::CopyrightText);
+const QString CommentsText = QString::fromUtf8(window::CommentsText);
 
 constexpr QSize ClientSize(298, 213);
 constexpr QSize ProgramIconSize(65, 57);

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "window/ProgramTexts.h"
+
 #include <QUrl>
 
 #include <functional>
 
 namespace app {
 
-// The server project's addresses behind the Help menu's three link items.
-inline constexpr char WebsiteAddress[] = "http://www.velmor.org/";
-inline constexpr char ForumsAddress[] = "http://www.velmor.org/forum/";
-inline constexpr char IRCAddress[] = "irc://irc.velmor-chat.net/velmor";
+using window::ForumsAddress;
+using window::IRCAddress;
+using window::WebsiteAddress;
 
 // Hands the address to the desktop, which opens it with the application registered for
 // its scheme. Whether that worked is not reported: with no such application the command

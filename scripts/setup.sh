@@ -22,6 +22,8 @@ if [[ "${1:-}" == windows ]]; then
     # The POSIX-threads compilers: std::thread and std::mutex need them.
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
     wine wine64
+    # The program icon, rendered from its SVG.
+    librsvg2-bin imagemagick
   )
 fi
 

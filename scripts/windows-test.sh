@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Cross-builds the toolkit-free libraries and their tests for Windows and runs the tests under
-# Wine; the 32-bit build is compiled only, since this machine's Wine runs 64-bit programs alone.
+# Cross-builds the Windows program, its libraries and their tests and runs the tests under Wine;
+# the 32-bit build is compiled only, since this machine's Wine runs 64-bit programs alone.
 # Usage: windows-test.sh <64-bit build folder> <32-bit build folder> [ctest arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,0 +1,209 @@
+#include "app-win32/ConsoleView.h"
+
+#include "platform/SystemError.h"
+#include "platform/win32/WideText.h"
+#include "window/ConsoleTail.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace win32app {
+
+namespace {
+
+constexpr wchar_t ViewClass[] = L"VelmorConsoleView";
+// A flood keeps the window's thread busy with hand-overs, and the system sends WM_PAINT only to
+// an idle queue: a repaint asked for longer ago than a frame is done at once.
+constexpr auto FrameTime = std::chrono::milliseconds(16);
+constexpr UINT TextFormat = DT_WORDBREAK | DT_EDITCONTROL | DT_EXPANDTABS | DT_NOPREFIX;
+
+} // namespace
+
+TConsoleView::TConsoleView(HWND parent, int id)
+{
+    static const bool registered = [] {
+        WNDCLASSEXW viewClass{};
+        viewClass.cbSize = sizeof viewClass;
+        viewClass.lpfnWndProc = Procedure;
+        viewClass.hInstance = ::GetModuleHandleW(nullptr);
+        viewClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+        viewClass.lpszClassName = ViewClass;
+        if (!::RegisterClassExW(&viewClass))
+            throw std::runtime_error("Cannot register the console view's class: "
+                + platform::systemErrorText(platform::lastSystemError()));
+        return true;
+    }();
+    (void)registered;
+    Window = ::CreateWindowExW(WS_EX_CLIENTEDGE, ViewClass, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, 0, 0,
+        parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), this);
+    if (!Window)
+        throw std::runtime_error("Cannot create the console view: "
+            + platform::systemErrorText(platform::lastSystemError()));
+    Colour = ::GetSysColor(COLOR_WINDOWTEXT);
+}
+
+TConsoleView::~TConsoleView()
+{
+    if (Window) {
+        ::SetWindowLongPtrW(Window, GWLP_USERDATA, 0);
+        ::DestroyWindow(Window);
+    }
+}
+
+void TConsoleView::Append(std::string_view utf8)
+{
+    Store.append(utf8);
+    Invalidate();
+}
+
+void TConsoleView::Clear()
+{
+    Store.clear();
+    Invalidate();
+}
+
+void TConsoleView::SetFont(const LOGFONTW& font, COLORREF colour)
+{
+    HFONT handle = ::CreateFontIndirectW(&font);
+    if (!handle)
+        throw std::runtime_error("Cannot create the console font: "
+            + platform::systemErrorText(platform::lastSystemError()));
+    FontHandle.reset(handle);
+    LogFont = font;
+    Colour = colour;
+    Invalidate();
+}
+
+void TConsoleView::Invalidate()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!RepaintPending) {
+        RepaintPending = true;
+        RepaintAskedAt = now;
+        ::InvalidateRect(Window, nullptr, FALSE);
+    } else if (now - RepaintAskedAt >= FrameTime) {
+        ::UpdateWindow(Window);
+    }
+}
+
+LRESULT CALLBACK TConsoleView::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* view = static_cast<TConsoleView*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        view->Window = window;
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view));
+    }
+    auto* view = reinterpret_cast<TConsoleView*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!view)
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    return view->Handle(message, wParam, lParam);
+}
+
+LRESULT TConsoleView::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_PAINT:
+        Paint();
+        return 0;
+    case WM_ERASEBKGND:
+        // Paint() fills the background with the text, without a flicker in between.
+        return 1;
+    case WM_SIZE:
+        Invalidate();
+        return 0;
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(Store.utf16Size());
+    case WM_GETTEXT:
+        return CopyText(reinterpret_cast<wchar_t*>(lParam), static_cast<std::size_t>(wParam));
+    case WM_SETTEXT:
+        // The text comes from appends only.
+        return FALSE;
+    }
+    return ::DefWindowProcW(Window, message, wParam, lParam);
+}
+
+LRESULT TConsoleView::CopyText(wchar_t* buffer, std::size_t room) const
+{
+    if (!buffer || room == 0)
+        return 0;
+    const std::size_t end = Store.byteAtUtf16(room - 1);
+    std::wstring text = platform::win32::wideFromUtf8(Store.bytes(0, end));
+    // A character of two UTF-16 units that does not fit whole is left out.
+    if (text.size() > room - 1)
+        text.resize(room - 1);
+    text.copy(buffer, text.size());
+    buffer[text.size()] = L'\0';
+    return static_cast<LRESULT>(text.size());
+}
+
+void TConsoleView::Paint()
+{
+    RepaintPending = false;
+    PAINTSTRUCT paint;
+    const HDC context = ::BeginPaint(Window, &paint);
+    RECT client;
+    ::GetClientRect(Window, &client);
+    const int width = client.right - client.left;
+    const int height = client.bottom - client.top;
+
+    // Drawn off screen, then copied in one go.
+    const HDC buffer = ::CreateCompatibleDC(context);
+    GdiObject<HBITMAP> bitmap(::CreateCompatibleBitmap(context, std::max(width, 1), std::max(height, 1)));
+    const HGDIOBJ oldBitmap = ::SelectObject(buffer, bitmap.get());
+    const HGDIOBJ oldFont = ::SelectObject(buffer, FontHandle ? FontHandle.get() : ::GetStockObject(SYSTEM_FIXED_FONT));
+    ::FillRect(buffer, &client, ::GetSysColorBrush(COLOR_WINDOW));
+    ::SetTextColor(buffer, Colour);
+    ::SetBkMode(buffer, TRANSPARENT);
+
+    TEXTMETRICW metrics;
+    ::GetTextMetricsW(buffer, &metrics);
+    const window::TConsoleMetrics consoleMetrics{static_cast<double>(metrics.tmAveCharWidth),
+        static_cast<double>(metrics.tmHeight + metrics.tmExternalLeading)};
+
+    // The lines in view, bottom up, with their wrapped heights.
+    struct Line {
+        std::wstring text;
+        int height;
+    };
+    std::vector<Line> lines;
+    auto layOutLine = [&](std::size_t from, std::size_t to) {
+        Line line{platform::win32::wideFromUtf8(Store.bytes(from, to)), 0};
+        RECT bounds{0, 0, std::max(width, 1), 0};
+        if (line.text.empty())
+            line.height = consoleMetrics.LineSpacing > 0 ? static_cast<int>(consoleMetrics.LineSpacing) : 1;
+        else
+            line.height = ::DrawTextW(buffer, line.text.c_str(), static_cast<int>(line.text.size()), &bounds,
+                TextFormat | DT_CALCRECT);
+        lines.push_back(std::move(line));
+        return static_cast<double>(lines.back().height);
+    };
+    const std::size_t budget = window::TailByteBudget(consoleMetrics, width, height);
+    const window::TConsoleTail tail = window::LayOutTail(Store, budget, height, layOutLine);
+
+    int top = static_cast<int>(window::TailTop(tail, 0, height));
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        RECT bounds{0, top, width, top + line->height};
+        if (!line->text.empty())
+            ::DrawTextW(buffer, line->text.c_str(), static_cast<int>(line->text.size()), &bounds, TextFormat);
+        top += line->height;
+    }
+    ::BitBlt(context, 0, 0, width, height, buffer, 0, 0, SRCCOPY);
+    ::SelectObject(buffer, oldFont);
+    ::SelectObject(buffer, oldBitmap);
+    ::DeleteDC(buffer);
+    ::EndPaint(Window, &paint);
+
+    // The scroll bar shows where the view stands: always at the end.
+    const window::TConsoleScrollBar bar = window::ScrollBarFor(Store.size(), Store.size() - tail.FirstByte);
+    SCROLLINFO scroll{};
+    scroll.cbSize = sizeof scroll;
+    scroll.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+    scroll.nMin = 0;
+    scroll.nMax = bar.Hidden + bar.PageStep - 1;
+    scroll.nPage = static_cast<UINT>(bar.PageStep);
+    scroll.nPos = bar.Hidden;
+    ::SetScrollInfo(Window, SB_VERT, &scroll, TRUE);
+}
+
+} // namespace win32app

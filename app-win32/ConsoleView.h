@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app-win32/GdiObject.h"
+#include "window/TranscriptStore.h"
+
+#include <windows.h>
+
+#include <chrono>
+#include <string_view>
+
+namespace win32app {
+
+// The console view: a read-only text area that shows the end of the transcript, word-wrapped at
+// its width, with a vertical scroll bar that shows the position only. It draws only the lines in
+// view, so a flood or a transcript of gigabytes costs a frame no more than a screenful does, and
+// its repaints are coalesced to about one a frame however often text comes. Assistive technology
+// reads the whole text through WM_GETTEXT, answered from the transcript.
+class TConsoleView {
+public:
+    // A child of `parent` with the control id `id`.
+    TConsoleView(HWND parent, int id);
+    ~TConsoleView();
+    TConsoleView(const TConsoleView&) = delete;
+    TConsoleView& operator=(const TConsoleView&) = delete;
+
+    HWND Handle() const { return Window; }
+    void Append(std::string_view utf8);
+    void Clear();
+    const window::TranscriptStore& Transcript() const { return Store; }
+
+    // The console's font and text colour; the view repaints in them at once.
+    void SetFont(const LOGFONTW& font, COLORREF colour);
+    const LOGFONTW& Font() const { return LogFont; }
+    COLORREF TextColour() const { return Colour; }
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void Paint();
+    void Invalidate();
+    // WM_GETTEXT: at most `room` - 1 UTF-16 units of the transcript's start, and a NUL.
+    LRESULT CopyText(wchar_t* buffer, std::size_t room) const;
+
+    HWND Window = nullptr;
+    window::TranscriptStore Store;
+    LOGFONTW LogFont{};
+    UniqueFont FontHandle;
+    COLORREF Colour = 0;
+    // A repaint is asked for and has not come yet, since when.
+    bool RepaintPending = false;
+    std::chrono::steady_clock::time_point RepaintAskedAt;
+};
+
+} // namespace win32app

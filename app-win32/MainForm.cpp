@@ -1,0 +1,348 @@
+#include "app-win32/MainForm.h"
+
+#include "app-win32/AboutBox.h"
+#include "app-win32/CommandIds.h"
+#include "app-win32/Layout.h"
+#include "app-win32/ConsoleFontMapping.h"
+#include "app-win32/Panel.h"
+#include "app-win32/Win32MainThreadInvoker.h"
+#include "platform/SystemError.h"
+#include "platform/win32/WideText.h"
+#include "window/ProgramTexts.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace win32app {
+
+namespace {
+
+constexpr wchar_t MainFormClass[] = L"VelmorWrapperMainForm";
+constexpr wchar_t Caption[] = L"VelmorWrapper";
+// The window's outer size at 96 dots per inch.
+constexpr int DesignWidth = 556;
+constexpr int DesignHeight = 320;
+
+[[noreturn]] void fail(const std::string& what)
+{
+    throw std::runtime_error(what + ": " + platform::systemErrorText(platform::lastSystemError()));
+}
+
+HWND createControl(const wchar_t* className, const wchar_t* text, DWORD style, HWND parent, int id)
+{
+    HWND control = ::CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
+    if (!control)
+        fail("Cannot create a control of the main window");
+    return control;
+}
+
+void place(HWND control, const Rect& rect)
+{
+    ::MoveWindow(control, rect.left, rect.top, rect.width, rect.height, TRUE);
+}
+
+} // namespace
+
+TMainForm::TMainForm(const std::string& settingsPath)
+{
+    static const bool registered = [] {
+        WNDCLASSEXW formClass{};
+        formClass.cbSize = sizeof formClass;
+        formClass.lpfnWndProc = Procedure;
+        formClass.hInstance = ::GetModuleHandleW(nullptr);
+        formClass.hIcon = ::LoadIconW(formClass.hInstance, L"MAINICON");
+        formClass.hIconSm = static_cast<HICON>(::LoadImageW(formClass.hInstance, L"MAINICON", IMAGE_ICON,
+            ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), 0));
+        formClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+        formClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        formClass.lpszClassName = MainFormClass;
+        if (!::RegisterClassExW(&formClass))
+            fail("Cannot register the main window's class");
+        return true;
+    }();
+    (void)registered;
+
+    MainMenu = ::LoadMenuW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAIN_MENU));
+    if (!MainMenu)
+        fail("Cannot load the main menu");
+    // The window system chooses the position; the size is the design size, scaled to the screen.
+    const HDC screen = ::GetDC(nullptr);
+    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+    ::ReleaseDC(nullptr, screen);
+    Window = ::CreateWindowExW(WS_EX_CONTROLPARENT, MainFormClass, Caption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+        CW_USEDEFAULT, CW_USEDEFAULT, scaled(DesignWidth, dpi), scaled(DesignHeight, dpi), nullptr, MainMenu,
+        ::GetModuleHandleW(nullptr), this);
+    if (!Window) {
+        ::DestroyMenu(MainMenu);
+        fail("Cannot create the main window");
+    }
+    MainThread = std::make_shared<Win32MainThreadInvoker>();
+    window::TMainWindowFrontEnd& frontEnd = *this;
+    Logic = std::make_unique<window::TMainWindowLogic>(frontEnd, settingsPath, MainThread);
+}
+
+TMainForm::~TMainForm()
+{
+    if (Window)
+        ::DestroyWindow(Window);
+    // Without a window (it could not be created), the logic still ends as it does with one.
+    ReleaseLogic();
+}
+
+void TMainForm::ReleaseLogic()
+{
+    // From here on no chunk reaches this window: a pump still waiting on a hand-over is refused.
+    if (MainThread)
+        MainThread->close();
+    // Stops the server and writes the settings.
+    Logic.reset();
+}
+
+void TMainForm::Show(int showCommand)
+{
+    ::ShowWindow(Window, showCommand);
+    ::UpdateWindow(Window);
+}
+
+int TMainForm::Run()
+{
+    MSG message;
+    for (;;) {
+        const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0)
+            return static_cast<int>(message.wParam);
+        if (got == -1)
+            fail("Cannot read the window's messages");
+        if (Window && ::IsDialogMessageW(Window, &message))
+            continue;
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+}
+
+LRESULT CALLBACK TMainForm::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* form = static_cast<TMainForm*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        form->Window = window;
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<TMainForm*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!form)
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    return form->Handle(message, wParam, lParam);
+}
+
+LRESULT TMainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (JvTrayIcon1 && JvTrayIcon1->HandleMessage(message, wParam, lParam))
+        return 0;
+    switch (message) {
+    case WM_CREATE:
+        try {
+            CreateComponents();
+        } catch (const std::exception&) {
+            return -1;
+        }
+        return 0;
+    case WM_SIZE:
+        LayOut();
+        return 0;
+    case WM_ACTIVATE:
+        // Give the focus back to the control that had it; the first time that is the entry line.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            FocusedControl = ::GetFocus();
+        } else {
+            ::SetFocus(FocusedControl && ::IsChild(Window, FocusedControl) ? FocusedControl : SendEdit);
+        }
+        return 0;
+    case WM_COMMAND:
+        Command(LOWORD(wParam));
+        return 0;
+    case ShowErrorMessage:
+        while (!LaterErrors.empty()) {
+            const std::string message = std::move(LaterErrors.front());
+            LaterErrors.pop_front();
+            ShowError(message);
+        }
+        return 0;
+    case WM_SETTINGCHANGE:
+        ApplyMenuFont();
+        LayOut();
+        break;
+    case WM_CLOSE:
+        Close();
+        return 0;
+    case WM_ENDSESSION:
+        // The session ends without the window closing: the server goes and the settings are kept.
+        if (wParam)
+            ReleaseLogic();
+        return 0;
+    case WM_DESTROY:
+        // While the controls are still there for what the logic shows at its end.
+        ReleaseLogic();
+        JvTrayIcon1.reset();
+        ::SetWindowLongPtrW(Window, GWLP_USERDATA, 0);
+        Window = nullptr;
+        ::PostQuitMessage(0);
+        return 0;
+    }
+    return ::DefWindowProcW(Window, message, wParam, lParam);
+}
+
+void TMainForm::CreateComponents()
+{
+    // Created in tab order: the entry strip first, so the entry line is the first control.
+    BottomPanel = createPanel(Window, 0);
+    SendEdit = createControl(L"EDIT", L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, BottomPanel, IDC_SEND_EDIT);
+    ::SetWindowLongPtrW(SendEdit, GWL_EXSTYLE, ::GetWindowLongPtrW(SendEdit, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
+    SendButton = createControl(L"BUTTON", L"&Send", WS_TABSTOP | BS_PUSHBUTTON, BottomPanel, IDC_SEND_BUTTON);
+    // The console view's panel is disabled: no mouse or keyboard input reaches the view.
+    TopPanel = createPanel(Window, 0);
+    ::EnableWindow(TopPanel, FALSE);
+    ::SetWindowSubclass(SendEdit, SendEditProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
+    MainMemo = std::make_unique<TConsoleView>(TopPanel, IDC_MAIN_MEMO);
+    MainMemo->SetFont(DesignConsoleFont(Dpi()), ::GetSysColor(COLOR_WINDOWTEXT));
+    ApplyMenuFont();
+    JvTrayIcon1 = std::make_unique<TTrayIcon>(Window);
+}
+
+void TMainForm::ApplyMenuFont()
+{
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    HFONT font = nullptr;
+    if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        font = ::CreateFontIndirectW(&metrics.lfMenuFont);
+    if (!font) {
+        platform::reportSystemError("Reading the menu font", platform::lastSystemError());
+        font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+        MenuFont.reset();
+    } else {
+        MenuFont.reset(font);
+    }
+    for (HWND control : {SendEdit, SendButton})
+        ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+}
+
+int TMainForm::Dpi() const
+{
+    const HDC context = ::GetDC(Window);
+    const int dpi = ::GetDeviceCaps(context, LOGPIXELSY);
+    ::ReleaseDC(Window, context);
+    return dpi;
+}
+
+void TMainForm::LayOut()
+{
+    if (!BottomPanel)
+        return;
+    RECT client;
+    ::GetClientRect(Window, &client);
+    const MainFormLayout layout = layoutMainForm(client.right, client.bottom, Dpi());
+    place(BottomPanel, layout.bottomPanel);
+    place(SendEdit, layout.sendEdit);
+    place(SendButton, layout.sendButton);
+    place(TopPanel, layout.topPanel);
+    place(MainMemo->Handle(), {0, 0, layout.topPanel.width, layout.topPanel.height});
+}
+
+void TMainForm::OpenHelpLink(const char* address)
+{
+    // The shell opens the address with whatever is registered for its scheme; without such an
+    // application the command has no visible effect.
+    ::ShellExecuteW(Window, L"open", platform::win32::wideFromUtf8(address).c_str(), nullptr, nullptr, SW_SHOW);
+}
+
+void TMainForm::Command(int id)
+{
+    using window::TMainWindowLogic;
+    void (TMainWindowLogic::*handler)() = nullptr;
+    switch (id) {
+    case IDM_START:
+        handler = &TMainWindowLogic::StartItemClick;
+        break;
+    case IDM_STOP:
+        handler = &TMainWindowLogic::StopItemClick;
+        break;
+    case IDM_EXIT:
+        handler = &TMainWindowLogic::ExitItemClick;
+        break;
+    case IDM_COPY:
+        handler = &TMainWindowLogic::CopyItemClick;
+        break;
+    case IDM_CLEAR:
+        handler = &TMainWindowLogic::ClearItemClick;
+        break;
+    case IDM_VELMOR_LOCATION:
+        handler = &TMainWindowLogic::VelmorLocationItemClick;
+        break;
+    case IDM_FONT:
+        handler = &TMainWindowLogic::FontItemClick;
+        break;
+    case IDC_SEND_BUTTON:
+        handler = &TMainWindowLogic::SendButtonClick;
+        break;
+    case IDM_WEBSITE:
+        return OpenHelpLink(window::WebsiteAddress);
+    case IDM_FORUMS:
+        return OpenHelpLink(window::ForumsAddress);
+    case IDM_IRC:
+        return OpenHelpLink(window::IRCAddress);
+    case IDM_ABOUT:
+        return TAboutBox::ShowAboutBox(Window);
+    default:
+        return;
+    }
+    Logic->Guarded([&] { (*Logic.*handler)(); });
+}
+
+void TMainForm::Close()
+{
+    bool canClose = false;
+    Logic->Guarded([&] {
+        canClose = Logic->FormCloseQuery();
+        if (canClose)
+            Logic->FormClose();
+    });
+    if (canClose)
+        ::DestroyWindow(Window);
+}
+
+LRESULT CALLBACK TMainForm::SendEditProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+    DWORD_PTR form)
+{
+    auto& self = *reinterpret_cast<TMainForm*>(form);
+    switch (message) {
+    case WM_GETDLGCODE:
+        // Enter is the entry's own: it sends the line, rather than pressing a default button.
+        if (wParam == VK_RETURN)
+            return DLGC_WANTALLKEYS | ::DefSubclassProc(edit, message, wParam, lParam);
+        break;
+    case WM_KEYDOWN:
+        if (wParam == VK_RETURN) {
+            self.Logic->Guarded([&] { self.Logic->SendButtonClick(); });
+            return 0;
+        }
+        if (wParam == VK_UP || wParam == VK_DOWN) {
+            self.Logic->Guarded([&] { wParam == VK_UP ? self.Logic->RecallOlderLine() : self.Logic->RecallNewerLine(); });
+            return 0;
+        }
+        break;
+    case WM_CHAR:
+        // Enter's character would only beep.
+        if (wParam == L'\r' || wParam == L'\n')
+            return 0;
+        break;
+    case WM_NCDESTROY:
+        ::RemoveWindowSubclass(edit, SendEditProcedure, 0);
+        break;
+    }
+    return ::DefSubclassProc(edit, message, wParam, lParam);
+}
+
+} // namespace win32app

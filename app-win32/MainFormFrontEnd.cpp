@@ -1,0 +1,125 @@
+// What the window's logic asks of the Win32 window: its dialogs, the console, the menu items, the
+// entry, the tray icon and closing.
+#include "app-win32/ConsoleFontMapping.h"
+#include "app-win32/MainForm.h"
+#include "app-win32/CommandIds.h"
+#include "app-win32/TranscriptClipboard.h"
+#include "platform/win32/WideText.h"
+
+namespace win32app {
+
+using platform::win32::utf8FromWide;
+using platform::win32::wideFromUtf8;
+
+window::TAnswer TMainForm::Confirm(const std::string& question)
+{
+    return ConfirmBox(Window, question) ? window::TAnswer::Yes : window::TAnswer::No;
+}
+
+std::optional<std::string> TMainForm::LocateFile()
+{
+    return ExecutableOpenDialog.Execute(Window);
+}
+
+bool TMainForm::ChooseConsoleFont()
+{
+    LOGFONTW font = MainMemo->Font();
+    COLORREF colour = MainMemo->TextColour();
+    if (!ChooseFontBox(Window, font, colour))
+        return false;
+    MainMemo->SetFont(font, colour);
+    return true;
+}
+
+void TMainForm::ShowError(const std::string& message)
+{
+    ErrorBox(Window, message);
+}
+
+void TMainForm::ShowErrorLater(const std::string& message)
+{
+    LaterErrors.push_back(message);
+    if (!Window || !::PostMessageW(Window, ShowErrorMessage, 0, 0))
+        ShowError(message);
+}
+
+void TMainForm::AppendToConsole(std::string_view utf8)
+{
+    MainMemo->Append(utf8);
+}
+
+void TMainForm::ClearConsole()
+{
+    MainMemo->Clear();
+}
+
+void TMainForm::CopyConsole()
+{
+    CopyToClipboard(Window, MainMemo->Transcript());
+}
+
+prefs::TConsoleFontSettings TMainForm::ConsoleFont()
+{
+    return SettingsFor(MainMemo->Font(), Dpi());
+}
+
+void TMainForm::SetConsoleFont(const prefs::TConsoleFontSettings& font)
+{
+    MainMemo->SetFont(LogFontFor(font, MainMemo->Font(), Dpi()), MainMemo->TextColour());
+}
+
+void TMainForm::EnableItem(window::TMenuItem item, bool enabled)
+{
+    UINT id = 0;
+    switch (item) {
+    case window::TMenuItem::Start:
+        id = IDM_START;
+        break;
+    case window::TMenuItem::Stop:
+        id = IDM_STOP;
+        break;
+    case window::TMenuItem::Copy:
+        id = IDM_COPY;
+        break;
+    }
+    ::EnableMenuItem(MainMenu, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+std::string TMainForm::EntryText()
+{
+    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(SendEdit)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(::GetWindowTextW(SendEdit, text.data(), static_cast<int>(text.size()))));
+    return utf8FromWide(text);
+}
+
+void TMainForm::SetEntryText(const std::string& text)
+{
+    ::SetWindowTextW(SendEdit, wideFromUtf8(text).c_str());
+    // The caret behind the text, where typing goes on.
+    const int length = ::GetWindowTextLengthW(SendEdit);
+    ::SendMessageW(SendEdit, EM_SETSEL, static_cast<WPARAM>(length), length);
+}
+
+void TMainForm::ClearEntry()
+{
+    // As a replacement of the whole text, so that Undo brings the line back.
+    ::SendMessageW(SendEdit, EM_SETSEL, 0, -1);
+    ::SendMessageW(SendEdit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L""));
+}
+
+void TMainForm::FocusEntry()
+{
+    ::SetFocus(SendEdit);
+}
+
+void TMainForm::ShowServerEnded(bool ended)
+{
+    JvTrayIcon1->SetTooltip(ended ? L"Velmor Wrapper \u2014 server ended" : TTrayIcon::DefaultTooltip);
+}
+
+void TMainForm::CloseWindow()
+{
+    ::SendMessageW(Window, WM_CLOSE, 0, 0);
+}
+
+} // namespace win32app

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "window/TranscriptStore.h"
+
+#include <windows.h>
+
+namespace win32app {
+
+// Puts the whole transcript on the clipboard as Unicode text (the system offers it as ANSI text
+// too). Throws std::runtime_error "Cannot open clipboard" when another program holds it.
+void CopyToClipboard(HWND owner, const window::TranscriptStore& transcript);
+
+} // namespace win32app

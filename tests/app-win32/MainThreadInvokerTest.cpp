@@ -1,0 +1,84 @@
+#include "app-win32/Win32MainThreadInvoker.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+using win32app::Win32MainThreadInvoker;
+
+namespace {
+
+// Runs the window thread's message loop until `done` holds, as the program's loop or a modal one does.
+template <typename Condition>
+void serveMessagesUntil(Condition done)
+{
+    const DWORD started = ::GetTickCount();
+    while (!done() && ::GetTickCount() - started < 10000) {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessageW(&message);
+    }
+}
+
+} // namespace
+
+// Calls from a worker run on the window's thread, in order, each before its caller goes on; what
+// a call throws reaches its caller.
+TEST(Win32MainThreadInvokerTest, WorkersCallsRunOnTheWindowThread)
+{
+    Win32MainThreadInvoker invoker;
+    const DWORD windowThread = ::GetCurrentThreadId();
+    std::atomic<int> ran{0};
+    std::atomic<bool> allOnWindowThread{true}, errorCameBack{false}, finished{false};
+    std::thread worker([&] {
+        for (int i = 0; i < 1000; ++i) {
+            invoker.invoke([&, i] {
+                if (::GetCurrentThreadId() != windowThread || ran != i)
+                    allOnWindowThread = false;
+                ++ran;
+            });
+        }
+        try {
+            invoker.invoke([] { throw std::runtime_error("from the window thread"); });
+        } catch (const std::runtime_error&) {
+            errorCameBack = true;
+        }
+        finished = true;
+    });
+    serveMessagesUntil([&] { return finished.load(); });
+    worker.join();
+    EXPECT_EQ(ran, 1000);
+    EXPECT_TRUE(allOnWindowThread);
+    EXPECT_TRUE(errorCameBack);
+}
+
+// Once the window has closed its service, a waiting call and every later one are refused, and
+// none of them runs.
+TEST(Win32MainThreadInvokerTest, AClosedServiceRefusesCalls)
+{
+    Win32MainThreadInvoker invoker;
+    std::atomic<int> refused{0}, ran{0};
+    std::atomic<bool> asking{false};
+    std::thread worker([&] {
+        for (int i = 0; i < 2; ++i) {
+            try {
+                asking = true;
+                invoker.invoke([&] { ++ran; });
+            } catch (const platform::HandOverRefused&) {
+                ++refused;
+            }
+        }
+    });
+    while (!asking)
+        std::this_thread::yield();
+    ::Sleep(50);
+    invoker.close();
+    worker.join();
+    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(refused, 2);
+}
