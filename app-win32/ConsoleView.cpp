@@ -3,6 +3,7 @@
 #include "platform/SystemError.h"
 #include "platform/win32/WideText.h"
 #include "window/ConsoleTail.h"
+#include "window/ConsoleWrap.h"
 
 #include <stdexcept>
 #include <string>
@@ -16,7 +17,6 @@ constexpr wchar_t ViewClass[] = L"VelmorConsoleView";
 // A flood keeps the window's thread busy with hand-overs, and the system sends WM_PAINT only to
 // an idle queue: a repaint asked for longer ago than a frame is done at once.
 constexpr auto FrameTime = std::chrono::milliseconds(16);
-constexpr UINT TextFormat = DT_WORDBREAK | DT_EDITCONTROL | DT_EXPANDTABS | DT_NOPREFIX;
 
 } // namespace
 
@@ -70,6 +70,7 @@ void TConsoleView::SetFont(const LOGFONTW& font, COLORREF colour)
         throw std::runtime_error("Cannot create the console font: "
             + platform::systemErrorText(platform::lastSystemError()));
     FontHandle.reset(handle);
+    CharWidths.clear();
     LogFont = font;
     Colour = colour;
     Invalidate();
@@ -158,35 +159,44 @@ void TConsoleView::Paint()
 
     TEXTMETRICW metrics;
     ::GetTextMetricsW(buffer, &metrics);
+    const int lineSpacing = std::max(1, static_cast<int>(metrics.tmHeight + metrics.tmExternalLeading));
+    const int tabWidth = 8 * metrics.tmAveCharWidth;
     const window::TConsoleMetrics consoleMetrics{static_cast<double>(metrics.tmAveCharWidth),
-        static_cast<double>(metrics.tmHeight + metrics.tmExternalLeading)};
-
-    // The lines in view, bottom up, with their wrapped heights.
-    struct Line {
-        std::wstring text;
-        int height;
+        static_cast<double>(lineSpacing)};
+    if (CharWidths.empty())
+        CharWidths.assign(0x10000, -1);
+    auto charWidth = [&](char32_t code) -> double {
+        if (code < 0x10000) {
+            int& known = CharWidths[code];
+            if (known < 0 && !::GetCharWidth32W(buffer, code, code, &known))
+                known = metrics.tmAveCharWidth;
+            return known;
+        }
+        // Beyond the first plane: a surrogate pair.
+        const wchar_t pair[] = {static_cast<wchar_t>(0xD800 + ((code - 0x10000) >> 10)),
+            static_cast<wchar_t>(0xDC00 + ((code - 0x10000) & 0x3FF))};
+        SIZE size{};
+        ::GetTextExtentPoint32W(buffer, pair, 2, &size);
+        return size.cx;
     };
-    std::vector<Line> lines;
+
+    // The rows in view, bottom up: each logical line wrapped into rows, the last row first.
+    std::vector<std::wstring> rows;
     auto layOutLine = [&](std::size_t from, std::size_t to) {
-        Line line{platform::win32::wideFromUtf8(Store.bytes(from, to)), 0};
-        RECT bounds{0, 0, std::max(width, 1), 0};
-        if (line.text.empty())
-            line.height = consoleMetrics.LineSpacing > 0 ? static_cast<int>(consoleMetrics.LineSpacing) : 1;
-        else
-            line.height = ::DrawTextW(buffer, line.text.c_str(), static_cast<int>(line.text.size()), &bounds,
-                TextFormat | DT_CALCRECT);
-        lines.push_back(std::move(line));
-        return static_cast<double>(lines.back().height);
+        const std::string line = Store.bytes(from, to);
+        const std::vector<window::TConsoleRow> wrapped = window::WrapLine(line, width, tabWidth, charWidth);
+        for (auto row = wrapped.rbegin(); row != wrapped.rend(); ++row)
+            rows.push_back(platform::win32::wideFromUtf8(std::string_view(line).substr(row->From, row->To - row->From)));
+        return static_cast<double>(wrapped.size() * lineSpacing);
     };
     const std::size_t budget = window::TailByteBudget(consoleMetrics, width, height);
     const window::TConsoleTail tail = window::LayOutTail(Store, budget, height, layOutLine);
 
     int top = static_cast<int>(window::TailTop(tail, 0, height));
-    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-        RECT bounds{0, top, width, top + line->height};
-        if (!line->text.empty())
-            ::DrawTextW(buffer, line->text.c_str(), static_cast<int>(line->text.size()), &bounds, TextFormat);
-        top += line->height;
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+        if (top + lineSpacing > 0 && !row->empty())
+            ::TabbedTextOutW(buffer, 0, top, row->c_str(), static_cast<int>(row->size()), 1, &tabWidth, 0);
+        top += lineSpacing;
     }
     ::BitBlt(context, 0, 0, width, height, buffer, 0, 0, SRCCOPY);
     ::SelectObject(buffer, oldFont);

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <string_view>
+#include <vector>
 
 namespace win32app {
 
@@ -46,6 +47,8 @@ private:
     LOGFONTW LogFont{};
     UniqueFont FontHandle;
     COLORREF Colour = 0;
+    // Advances of the font's characters of the first plane, -1 until measured; cleared with the font.
+    std::vector<int> CharWidths;
     // A repaint is asked for and has not come yet, since when.
     bool RepaintPending = false;
     std::chrono::steady_clock::time_point RepaintAskedAt;
