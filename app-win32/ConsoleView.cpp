@@ -1,5 +1,6 @@
 #include "app-win32/ConsoleView.h"
 
+#include "app-win32/WindowClass.h"
 #include "platform/SystemError.h"
 #include "platform/win32/WideText.h"
 #include "window/ConsoleTail.h"
@@ -22,19 +23,10 @@ constexpr auto FrameTime = std::chrono::milliseconds(16);
 
 TConsoleView::TConsoleView(HWND parent, int id)
 {
-    static const bool registered = [] {
-        WNDCLASSEXW viewClass{};
-        viewClass.cbSize = sizeof viewClass;
-        viewClass.lpfnWndProc = Procedure;
-        viewClass.hInstance = ::GetModuleHandleW(nullptr);
-        viewClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-        viewClass.lpszClassName = ViewClass;
-        if (!::RegisterClassExW(&viewClass))
-            throw std::runtime_error("Cannot register the console view's class: "
-                + platform::systemErrorText(platform::lastSystemError()));
-        return true;
-    }();
-    (void)registered;
+    WNDCLASSEXW viewClass{};
+    viewClass.lpfnWndProc = ObjectWindowProcedure<TConsoleView>;
+    viewClass.lpszClassName = ViewClass;
+    RegisterWindowClass(viewClass, "console view");
     Window = ::CreateWindowExW(WS_EX_CLIENTEDGE, ViewClass, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL, 0, 0, 0, 0,
         parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), this);
     if (!Window)
@@ -86,19 +78,6 @@ void TConsoleView::Invalidate()
     } else if (now - RepaintAskedAt >= FrameTime) {
         ::UpdateWindow(Window);
     }
-}
-
-LRESULT CALLBACK TConsoleView::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto* view = static_cast<TConsoleView*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        view->Window = window;
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(view));
-    }
-    auto* view = reinterpret_cast<TConsoleView*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!view)
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    return view->Handle(message, wParam, lParam);
 }
 
 LRESULT TConsoleView::Handle(UINT message, WPARAM wParam, LPARAM lParam)

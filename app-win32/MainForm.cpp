@@ -6,6 +6,7 @@
 #include "app-win32/ConsoleFontMapping.h"
 #include "app-win32/Panel.h"
 #include "app-win32/Win32MainThreadInvoker.h"
+#include "app-win32/WindowClass.h"
 #include "platform/SystemError.h"
 #include "platform/win32/WideText.h"
 #include "window/ProgramTexts.h"
@@ -49,22 +50,14 @@ void place(HWND control, const Rect& rect)
 
 TMainForm::TMainForm(const std::string& settingsPath)
 {
-    static const bool registered = [] {
-        WNDCLASSEXW formClass{};
-        formClass.cbSize = sizeof formClass;
-        formClass.lpfnWndProc = Procedure;
-        formClass.hInstance = ::GetModuleHandleW(nullptr);
-        formClass.hIcon = ::LoadIconW(formClass.hInstance, L"MAINICON");
-        formClass.hIconSm = static_cast<HICON>(::LoadImageW(formClass.hInstance, L"MAINICON", IMAGE_ICON,
-            ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), 0));
-        formClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-        formClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        formClass.lpszClassName = MainFormClass;
-        if (!::RegisterClassExW(&formClass))
-            fail("Cannot register the main window's class");
-        return true;
-    }();
-    (void)registered;
+    WNDCLASSEXW formClass{};
+    formClass.lpfnWndProc = ObjectWindowProcedure<TMainForm>;
+    formClass.hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), L"MAINICON");
+    formClass.hIconSm = static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,
+        ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+    formClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    formClass.lpszClassName = MainFormClass;
+    RegisterWindowClass(formClass, "main window");
 
     MainMenu = ::LoadMenuW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAIN_MENU));
     if (!MainMenu)
@@ -122,19 +115,6 @@ int TMainForm::Run()
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
     }
-}
-
-LRESULT CALLBACK TMainForm::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        auto* form = static_cast<TMainForm*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        form->Window = window;
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    }
-    auto* form = reinterpret_cast<TMainForm*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!form)
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    return form->Handle(message, wParam, lParam);
 }
 
 LRESULT TMainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam)

@@ -65,7 +65,8 @@ public:
 private:
     // Posted to show the errors waiting in LaterErrors.
     static constexpr UINT ShowErrorMessage = WM_APP + 3;
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    template <typename Owner>
+    friend LRESULT CALLBACK ObjectWindowProcedure(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK SendEditProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
         UINT_PTR id, DWORD_PTR form);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);

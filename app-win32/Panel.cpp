@@ -1,5 +1,6 @@
 #include "app-win32/Panel.h"
 
+#include "app-win32/WindowClass.h"
 #include "platform/SystemError.h"
 
 #include <stdexcept>
@@ -24,29 +25,15 @@ LRESULT CALLBACK panelProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
     }
 }
 
-void registerPanelClass()
-{
-    static const bool registered = [] {
-        WNDCLASSEXW panelClass{};
-        panelClass.cbSize = sizeof panelClass;
-        panelClass.lpfnWndProc = panelProcedure;
-        panelClass.hInstance = ::GetModuleHandleW(nullptr);
-        panelClass.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-        panelClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        panelClass.lpszClassName = PanelClass;
-        if (!::RegisterClassExW(&panelClass))
-            throw std::runtime_error("Cannot register the panel's window class: "
-                + platform::systemErrorText(platform::lastSystemError()));
-        return true;
-    }();
-    (void)registered;
-}
-
 } // namespace
 
 HWND createPanel(HWND parent, int id)
 {
-    registerPanelClass();
+    WNDCLASSEXW panelClass{};
+    panelClass.lpfnWndProc = panelProcedure;
+    panelClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    panelClass.lpszClassName = PanelClass;
+    RegisterWindowClass(panelClass, "panel");
     HWND panel = ::CreateWindowExW(WS_EX_CONTROLPARENT, PanelClass, L"",
         WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0, parent,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);

@@ -1,5 +1,6 @@
 #include "app-win32/Win32MainThreadInvoker.h"
 
+#include "app-win32/WindowClass.h"
 #include "platform/SystemError.h"
 
 #include <stdexcept>
@@ -13,18 +14,10 @@ constexpr UINT DrainMessage = WM_APP + 1;
 
 Win32MainThreadInvoker::Win32MainThreadInvoker()
 {
-    static const bool registered = [] {
-        WNDCLASSEXW targetClass{};
-        targetClass.cbSize = sizeof targetClass;
-        targetClass.lpfnWndProc = Procedure;
-        targetClass.hInstance = ::GetModuleHandleW(nullptr);
-        targetClass.lpszClassName = TargetClass;
-        if (!::RegisterClassExW(&targetClass))
-            throw std::runtime_error("Cannot register the hand-over window's class: "
-                + platform::systemErrorText(platform::lastSystemError()));
-        return true;
-    }();
-    (void)registered;
+    WNDCLASSEXW targetClass{};
+    targetClass.lpfnWndProc = Procedure;
+    targetClass.lpszClassName = TargetClass;
+    RegisterWindowClass(targetClass, "hand-over window");
     target_ = ::CreateWindowExW(0, TargetClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
         ::GetModuleHandleW(nullptr), nullptr);
     if (!target_)
