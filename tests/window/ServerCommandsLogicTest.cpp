@@ -1,6 +1,7 @@
 // The File menu, the server's location and closing, against a fake front end and the test server.
 #include "LogicFixture.h"
 
+#include "platform/AnsiText.h"
 #include "server/VelmorController.h"
 
 #include <fstream>
@@ -41,8 +42,9 @@ TEST_F(LogicTest, AServerEndingByItselfIsToldAfterItsLastOutputAndTheRunStays)
     storeServerPath(TestServer);
     useScript("out:last words\\n;exit:3");
     makeLogic().StartItemClick();
-    ASSERT_TRUE(serveUntilConsoleEndsWith("Velmor ended by itself (exit code 3).\n"));
-    EXPECT_EQ(frontEnd.console, starting(TestServer) + "last words\nVelmor ended by itself (exit code 3).\n");
+    const std::string ended = consoleLine("Velmor ended by itself (exit code 3).");
+    ASSERT_TRUE(serveUntilConsoleEndsWith(ended));
+    EXPECT_EQ(frontEnd.console, starting(TestServer) + "last words\n" + ended);
     EXPECT_EQ(frontEnd.serverEndedShown, true);
     EXPECT_TRUE(frontEnd.MenuShowsRunning());
 
@@ -133,15 +135,37 @@ TEST_P(LogicChosenPath, ThatTheSettingsCannotHoldIsRefusedAndAskedAgain)
 
 INSTANTIATE_TEST_SUITE_P(Names, LogicChosenPath,
     testing::Values(PathCase{"ABlankInside", "velmor server", true},
-        PathCase{"Quotes", "\"velmor\" 'server'", true},
         PathCase{"NonAsciiLetters", "v\u00e9lmor s\u00e9rver", true},
-        PathCase{"ALeadingBlank", " velmor", true},
+        PathCase{"ALeadingBlank", " velmor", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+#ifdef _WIN32
+// Windows' file names hold no double quote, control character or trailing blank; what its settings
+// file cannot hold is a letter outside the ANSI code page (no code page has the runic letter).
+INSTANTIATE_TEST_SUITE_P(WindowsNames, LogicChosenPath,
+    testing::Values(PathCase{"SingleQuotes", "'velmor' server", true},
+        PathCase{"ALetterOutsideTheCodePage", "velmor \u16a0", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+#else
+INSTANTIATE_TEST_SUITE_P(PosixNames, LogicChosenPath,
+    testing::Values(PathCase{"Quotes", "\"velmor\" 'server'", true},
         PathCase{"ATrailingBlank", "velmor server ", false},
         PathCase{"ATrailingTab", "velmor\t", false},
         PathCase{"ALineBreak", "velmor\n[Window]", false},
         PathCase{"ACarriageReturn", "velmor\rserver", false}),
     [](const auto& info) { return std::string(info.param.name); });
+#endif
 
+#ifdef _WIN32
+TEST_F(LogicTest, AStoredPathIsReadInTheAnsiCodePageAndAnnouncedWithItsLetters)
+{
+    const std::string path = copyOfTestServer("velmor\u00e9");
+    // As the operator's editor writes it: "é" is one byte there.
+    storeServerPath(platform::ansiFromUtf8(path));
+    makeLogic().StartItemClick();
+    EXPECT_EQ(frontEnd.console, starting(path));
+}
+#else
 TEST_F(LogicTest, AnAnnouncedPathThatIsNoUtf8ShowsAsReplacementCharacters)
 {
     const std::string path = copyOfTestServer("velmor\xe9");
@@ -149,6 +173,7 @@ TEST_F(LogicTest, AnAnnouncedPathThatIsNoUtf8ShowsAsReplacementCharacters)
     makeLogic().StartItemClick();
     EXPECT_EQ(frontEnd.console, starting(path.substr(0, path.size() - 1) + "\ufffd"));
 }
+#endif
 
 TEST_F(LogicTest, AFailedLaunchIsReportedAndLeavesTheServerStopped)
 {
