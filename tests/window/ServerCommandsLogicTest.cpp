@@ -2,11 +2,15 @@
 #include "LogicFixture.h"
 
 #include "platform/AnsiText.h"
+#include "platform/SystemError.h"
 #include "server/VelmorController.h"
 
 #include <fstream>
 #include <ostream>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 using namespace windowtest;
 using window::TAnswer;
@@ -123,14 +127,16 @@ TEST_P(LogicChosenPath, ThatTheSettingsCannotHoldIsRefusedAndAskedAgain)
         EXPECT_TRUE(frontEnd.errors[0].starts_with("The settings file cannot hold the path \"" + chosen + "\""));
     }
     EXPECT_TRUE(frontEnd.console.starts_with(starting(started)));
-    EXPECT_NE(settingsText().find("[Server]\r\nExePath=" + started + "\r\n\r\n"), std::string::npos);
+    // The file holds the system's 8-bit text.
+    const std::string stored = "[Server]\r\nExePath=" + platform::ansiFromUtf8(started) + "\r\n\r\n";
+    EXPECT_NE(settingsText().find(stored), std::string::npos);
 
     // The Location command refuses it the same way, and stores nothing then.
     frontEnd.files = {chosen};
     frontEnd.errors.clear();
     logic->VelmorLocationItemClick();
     EXPECT_EQ(frontEnd.errors.size(), GetParam().storable ? 0u : 1u);
-    EXPECT_NE(settingsText().find("[Server]\r\nExePath=" + started + "\r\n\r\n"), std::string::npos);
+    EXPECT_NE(settingsText().find(stored), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, LogicChosenPath,
@@ -182,7 +188,15 @@ TEST_F(LogicTest, AFailedLaunchIsReportedAndLeavesTheServerStopped)
     storeServerPath(notExecutable);
     makeLogic();
     logic->Guarded([&] { logic->StartItemClick(); });
-    EXPECT_EQ(frontEnd.errors, std::vector<std::string>{"Cannot start \"" + notExecutable + "\": Permission denied"});
+#ifdef _WIN32
+    // The system's text comes in its language; it names the file where it says "%1".
+    const std::string reason = platform::systemErrorText(ERROR_BAD_EXE_FORMAT, notExecutable);
+    ASSERT_EQ(frontEnd.errors.size(), 1u);
+    EXPECT_EQ(frontEnd.errors[0].find("%1"), std::string::npos) << frontEnd.errors[0];
+#else
+    const std::string reason = "Permission denied";
+#endif
+    EXPECT_EQ(frontEnd.errors, std::vector<std::string>{"Cannot start \"" + notExecutable + "\": " + reason});
     EXPECT_FALSE(frontEnd.MenuShowsRunning());
     EXPECT_FALSE(logic->Controller->IsRunning());
 }
