@@ -32,8 +32,8 @@ std::string systemErrorText(int error)
 
 std::string systemErrorText(int error, std::string_view subject)
 {
-    // The text is fetched without its inserts, since one it asks for and is not given would be
-    // read from nowhere; the subject is put in here.
+    // Fetched with the inserts left as they are, since the system would read an argument for
+    // every insert a text holds; only "%1" names the subject.
     std::string text = systemErrorText(error);
     for (std::size_t at = text.find("%1"); at != std::string::npos; at = text.find("%1", at + subject.size()))
         text.replace(at, 2, subject);
