@@ -6,7 +6,7 @@ namespace platform {
 
 LaunchError::LaunchError(const std::string& exePath, int error, const std::string& where)
     : std::runtime_error("Cannot start \"" + exePath + "\"" + (where.empty() ? "" : " in \"" + where + "\"") + ": "
-        + systemErrorText(error))
+        + systemErrorText(error, exePath))
 {
 }
 

@@ -18,6 +18,11 @@ std::string systemErrorText(int error)
     return ::strerror_r(error, buffer, sizeof buffer);
 }
 
+std::string systemErrorText(int error, std::string_view)
+{
+    return systemErrorText(error);
+}
+
 void reportSystemError(std::string_view what, int error)
 {
     std::fprintf(stderr, "VelmorWrapper: %.*s: %s\n", static_cast<int>(what.size()), what.data(),

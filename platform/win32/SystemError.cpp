@@ -30,6 +30,16 @@ std::string systemErrorText(int error)
     return win32::utf8FromWide(message);
 }
 
+std::string systemErrorText(int error, std::string_view subject)
+{
+    // Fetched with the inserts left as they are, since the system would read an argument for
+    // every insert a text holds; only "%1" names the subject.
+    std::string text = systemErrorText(error);
+    for (std::size_t at = text.find("%1"); at != std::string::npos; at = text.find("%1", at + subject.size()))
+        text.replace(at, 2, subject);
+    return text;
+}
+
 void reportSystemError(std::string_view what, int error)
 {
     std::fprintf(stderr, "VelmorWrapper: %.*s: %s\n", static_cast<int>(what.size()), what.data(),

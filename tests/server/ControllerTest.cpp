@@ -425,7 +425,7 @@ const fs::path notExecutable = [] {
 std::string launchFailure(const std::string& path, unsigned long error, const std::string& where = "")
 {
     return "Cannot start \"" + path + "\"" + (where.empty() ? "" : " in \"" + where + "\"") + ": "
-        + platform::systemErrorText(static_cast<int>(error));
+        + platform::systemErrorText(static_cast<int>(error), path);
 }
 
 // A folder as the program is left out: Windows refuses it as access denied, Wine as an invalid handle.

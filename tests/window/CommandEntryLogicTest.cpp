@@ -2,6 +2,7 @@
 // text and focus, and the lines brought back.
 #include "LogicFixture.h"
 
+#include "platform/AnsiText.h"
 #include "server/OutgoingQueue.h"
 #include "server/VelmorController.h"
 
@@ -32,8 +33,10 @@ TEST_F(LogicTest, ASentLineReachesTheServerAndIsEchoedThenTheEntryIsEmptyAndFocu
         EXPECT_EQ(frontEnd.entry, "");
     }
     EXPECT_EQ(frontEnd.entryFocused, 3);
-    EXPECT_EQ(frontEnd.console, starting(TestServer) + " status \nsay h\u00e9\n\n");
-    const std::string expected = " status \nsay h\u00e9\n\n";
+    const std::string echoed = consoleLine(" status ") + consoleLine("say h\u00e9") + consoleLine("");
+    EXPECT_EQ(frontEnd.console, starting(TestServer) + echoed);
+    // In the system's 8-bit text: on Windows, the ANSI code page.
+    const std::string expected = platform::ansiFromUtf8(echoed);
     EXPECT_TRUE(mainThread->serveUntil([&] { return fileText(received) == expected; }, 5s)) << fileText(received);
 }
 

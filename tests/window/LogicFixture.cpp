@@ -55,9 +55,10 @@ bool LogicTest::serveUntilConsoleEndsWith(const std::string& text)
 
 std::string LogicTest::copyOfTestServer(const std::string& name) const
 {
-    const std::filesystem::path copy = folder / name;
+    const std::filesystem::path copy = folder / std::u8string(name.begin(), name.end());
     std::filesystem::copy_file(TestServer, copy);
-    return copy.string();
+    const std::u8string path = copy.u8string();
+    return std::string(path.begin(), path.end());
 }
 
 } // namespace windowtest

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeFrontEnd.h"
+#include "platform/ConsoleText.h"
 #include "platform/ServedMainThread.h"
 #include "window/MainWindowLogic.h"
 
@@ -38,12 +39,19 @@ protected:
     window::TMainWindowLogic& makeLogic();
     // Serves hand-overs until the console ends with `text`; false after a few seconds.
     bool serveUntilConsoleEndsWith(const std::string& text);
-    // A copy of the test server in the folder, under `name`.
+    // A copy of the test server in the folder, under `name` (UTF-8); its path as UTF-8, as the
+    // window's paths are.
     std::string copyOfTestServer(const std::string& name) const;
 };
 
+// A line the window writes itself, with the console's line end.
+inline std::string consoleLine(const std::string& text) { return text + platform::ConsoleLineEnd; }
+
 // The console lines that announce a start and a stop of the server at `path`.
-inline std::string starting(const std::string& path) { return "Starting Velmor in " + path + "...\n"; }
-inline std::string stopping(const std::string& path) { return "Stopping Velmor in " + path + "...\nDone.\n"; }
+inline std::string starting(const std::string& path) { return consoleLine("Starting Velmor in " + path + "..."); }
+inline std::string stopping(const std::string& path)
+{
+    return consoleLine("Stopping Velmor in " + path + "...") + consoleLine("Done.");
+}
 
 } // namespace windowtest

@@ -1,11 +1,16 @@
 // The File menu, the server's location and closing, against a fake front end and the test server.
 #include "LogicFixture.h"
 
+#include "platform/AnsiText.h"
+#include "platform/SystemError.h"
 #include "server/VelmorController.h"
 
 #include <fstream>
 #include <ostream>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 using namespace windowtest;
 using window::TAnswer;
@@ -41,8 +46,9 @@ TEST_F(LogicTest, AServerEndingByItselfIsToldAfterItsLastOutputAndTheRunStays)
     storeServerPath(TestServer);
     useScript("out:last words\\n;exit:3");
     makeLogic().StartItemClick();
-    ASSERT_TRUE(serveUntilConsoleEndsWith("Velmor ended by itself (exit code 3).\n"));
-    EXPECT_EQ(frontEnd.console, starting(TestServer) + "last words\nVelmor ended by itself (exit code 3).\n");
+    const std::string ended = consoleLine("Velmor ended by itself (exit code 3).");
+    ASSERT_TRUE(serveUntilConsoleEndsWith(ended));
+    EXPECT_EQ(frontEnd.console, starting(TestServer) + "last words\n" + ended);
     EXPECT_EQ(frontEnd.serverEndedShown, true);
     EXPECT_TRUE(frontEnd.MenuShowsRunning());
 
@@ -121,27 +127,51 @@ TEST_P(LogicChosenPath, ThatTheSettingsCannotHoldIsRefusedAndAskedAgain)
         EXPECT_TRUE(frontEnd.errors[0].starts_with("The settings file cannot hold the path \"" + chosen + "\""));
     }
     EXPECT_TRUE(frontEnd.console.starts_with(starting(started)));
-    EXPECT_NE(settingsText().find("[Server]\r\nExePath=" + started + "\r\n\r\n"), std::string::npos);
+    // The file holds the system's 8-bit text.
+    const std::string stored = "[Server]\r\nExePath=" + platform::ansiFromUtf8(started) + "\r\n\r\n";
+    EXPECT_NE(settingsText().find(stored), std::string::npos);
 
     // The Location command refuses it the same way, and stores nothing then.
     frontEnd.files = {chosen};
     frontEnd.errors.clear();
     logic->VelmorLocationItemClick();
     EXPECT_EQ(frontEnd.errors.size(), GetParam().storable ? 0u : 1u);
-    EXPECT_NE(settingsText().find("[Server]\r\nExePath=" + started + "\r\n\r\n"), std::string::npos);
+    EXPECT_NE(settingsText().find(stored), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, LogicChosenPath,
     testing::Values(PathCase{"ABlankInside", "velmor server", true},
-        PathCase{"Quotes", "\"velmor\" 'server'", true},
         PathCase{"NonAsciiLetters", "v\u00e9lmor s\u00e9rver", true},
-        PathCase{"ALeadingBlank", " velmor", true},
+        PathCase{"ALeadingBlank", " velmor", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+#ifdef _WIN32
+// Windows' file names hold no double quote, control character or trailing blank; what its settings
+// file cannot hold is a letter outside the ANSI code page (no code page has the runic letter).
+INSTANTIATE_TEST_SUITE_P(WindowsNames, LogicChosenPath,
+    testing::Values(PathCase{"SingleQuotes", "'velmor' server", true},
+        PathCase{"ALetterOutsideTheCodePage", "velmor \u16a0", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+#else
+INSTANTIATE_TEST_SUITE_P(PosixNames, LogicChosenPath,
+    testing::Values(PathCase{"Quotes", "\"velmor\" 'server'", true},
         PathCase{"ATrailingBlank", "velmor server ", false},
         PathCase{"ATrailingTab", "velmor\t", false},
         PathCase{"ALineBreak", "velmor\n[Window]", false},
         PathCase{"ACarriageReturn", "velmor\rserver", false}),
     [](const auto& info) { return std::string(info.param.name); });
+#endif
 
+#ifdef _WIN32
+TEST_F(LogicTest, AStoredPathIsReadInTheAnsiCodePageAndAnnouncedWithItsLetters)
+{
+    const std::string path = copyOfTestServer("velmor\u00e9");
+    // As the operator's editor writes it: "é" is one byte there.
+    storeServerPath(platform::ansiFromUtf8(path));
+    makeLogic().StartItemClick();
+    EXPECT_EQ(frontEnd.console, starting(path));
+}
+#else
 TEST_F(LogicTest, AnAnnouncedPathThatIsNoUtf8ShowsAsReplacementCharacters)
 {
     const std::string path = copyOfTestServer("velmor\xe9");
@@ -149,6 +179,7 @@ TEST_F(LogicTest, AnAnnouncedPathThatIsNoUtf8ShowsAsReplacementCharacters)
     makeLogic().StartItemClick();
     EXPECT_EQ(frontEnd.console, starting(path.substr(0, path.size() - 1) + "\ufffd"));
 }
+#endif
 
 TEST_F(LogicTest, AFailedLaunchIsReportedAndLeavesTheServerStopped)
 {
@@ -157,7 +188,15 @@ TEST_F(LogicTest, AFailedLaunchIsReportedAndLeavesTheServerStopped)
     storeServerPath(notExecutable);
     makeLogic();
     logic->Guarded([&] { logic->StartItemClick(); });
-    EXPECT_EQ(frontEnd.errors, std::vector<std::string>{"Cannot start \"" + notExecutable + "\": Permission denied"});
+#ifdef _WIN32
+    // The system's text comes in its language; it names the file where it says "%1".
+    const std::string reason = platform::systemErrorText(ERROR_BAD_EXE_FORMAT, notExecutable);
+    ASSERT_EQ(frontEnd.errors.size(), 1u);
+    EXPECT_EQ(frontEnd.errors[0].find("%1"), std::string::npos) << frontEnd.errors[0];
+#else
+    const std::string reason = "Permission denied";
+#endif
+    EXPECT_EQ(frontEnd.errors, std::vector<std::string>{"Cannot start \"" + notExecutable + "\": " + reason});
     EXPECT_FALSE(frontEnd.MenuShowsRunning());
     EXPECT_FALSE(logic->Controller->IsRunning());
 }
