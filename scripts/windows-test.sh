@@ -30,11 +30,16 @@ if [[ ! -d "$WINEPREFIX/drive_c" ]]; then
   /usr/lib/wine/wine64 wineboot --init
   /usr/lib/wine/wineserver -w
 fi
-/usr/lib/wine/wineserver -p
+# A wineserver left running for this prefix (a run by hand) gives way to a persistent one.
+if ! /usr/lib/wine/wineserver -p 2>/dev/null; then
+  /usr/lib/wine/wineserver -k 2>/dev/null || true
+  /usr/lib/wine/wineserver -w
+  /usr/lib/wine/wineserver -p
+fi
 # Starts Wine's own services now, so that none of them is born inside a test and keeps its output
 # pipe open after the test has ended.
 /usr/lib/wine/wine64 wineboot >/dev/null 2>&1 </dev/null
-trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
+trap '/usr/lib/wine/wineserver -k 2>/dev/null; /usr/lib/wine/wineserver -w 2>/dev/null || true' EXIT
 
 echo "=== Windows (x86_64): tests under Wine"
 cd "$build64"
