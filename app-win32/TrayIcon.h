@@ -22,7 +22,6 @@ public:
     // Handles what belongs to the icon: its own notifications, a re-created task bar and the
     // window's minimizing. True when the message was the icon's and needs nothing more.
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    bool WindowHidden() const { return Hidden; }
 
 private:
     // Adds the icon, or adds it again after the shell's task bar was re-created.

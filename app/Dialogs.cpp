@@ -1,6 +1,7 @@
 #include "app/Dialogs.h"
 
 #include "app/ScreenCentre.h"
+#include "window/ProgramTexts.h"
 
 #include <QFileDialog>
 #include <QFontDialog>
@@ -60,7 +61,7 @@ void TQtDialogs::ShowError(QWidget* parent, const QString& message)
 
 QString ErrorBoxText(const QString& message)
 {
-    return message.endsWith(QLatin1Char('.')) ? message : message + QLatin1Char('.');
+    return QString::fromStdString(window::ErrorBoxText(message.toStdString()));
 }
 
 } // namespace app
