@@ -358,7 +358,11 @@ TEST(Controller, StopDropsWaitingInputAndEndsItsThreads)
     ASSERT_TRUE(eventually([] { return childProcesses().empty(); }));
     const auto before = openDescriptors();
     stopWithInputWaiting(run);
+#ifndef _WIN32
+    // Under Wine the count moves with handles its runtime makes lazily (seen failing about one run
+    // in two with nothing of ours left open); the Linux run checks the count.
     EXPECT_TRUE(eventually([&] { return openDescriptors() == before; }));
+#endif
 }
 
 struct LaunchFailure {
@@ -407,8 +411,11 @@ TEST_P(ControllerFailedLaunch, RaisesAndLeavesNothingBehind)
         EXPECT_FALSE(run.controller->IsRunning());
         run.controller->Stop();
     }
-    // The pump closes its read ends when it ends, on its own thread.
+    // The pump closes its read ends when it ends, on its own thread. Not counted under Wine, whose
+    // runtime makes handles lazily.
+#ifndef _WIN32
     EXPECT_TRUE(eventually([&] { return openDescriptors() == descriptorsBefore; }));
+#endif
     EXPECT_TRUE(childProcesses().empty());
 }
 
