@@ -21,25 +21,10 @@ echo "=== Windows (x86_64): build"
 configure "$build64" x86_64
 cmake --build "$build64" -j "$jobs" -- --no-print-directory
 
-# One Wine prefix per build folder, made once; a wineserver kept running meanwhile saves about a
-# second on every test start.
-export WINEPREFIX="$PWD/$build64/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# shellcheck source=wine-session.sh
+source scripts/wine-session.sh
 unset DISPLAY
-if [[ ! -d "$WINEPREFIX/drive_c" ]]; then
-  echo "=== Wine: preparing $WINEPREFIX"
-  /usr/lib/wine/wine64 wineboot --init
-  /usr/lib/wine/wineserver -w
-fi
-# A wineserver left running for this prefix (a run by hand) gives way to a persistent one.
-if ! /usr/lib/wine/wineserver -p 2>/dev/null; then
-  /usr/lib/wine/wineserver -k 2>/dev/null || true
-  /usr/lib/wine/wineserver -w
-  /usr/lib/wine/wineserver -p
-fi
-# Starts Wine's own services now, so that none of them is born inside a test and keeps its output
-# pipe open after the test has ended.
-/usr/lib/wine/wine64 wineboot >/dev/null 2>&1 </dev/null
-trap '/usr/lib/wine/wineserver -k 2>/dev/null; /usr/lib/wine/wineserver -w 2>/dev/null || true' EXIT
+wine_session_start "$PWD/$build64/wineprefix"
 
 echo "=== Windows (x86_64): tests under Wine"
 cd "$build64"

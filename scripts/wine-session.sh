@@ -1,0 +1,38 @@
+# Sourced by the scripts that run our Windows programs under Wine (tests, benchmarks).
+# wine_session_start PREFIX: with the DISPLAY the programs are to use (Wine's desktop and tray
+# live in its services), makes the Wine prefix once, then starts a persistent wineserver with
+# Wine's own services and one idle program kept running until the calling script exits, when
+# everything of the prefix is ended.
+#
+# Why the idle program: Wine ends its services (explorer, services, plugplay...) whenever its last
+# program ends, and starts them again with the next one. A program started while they are going
+# or coming costs two seconds and now and then dies before its main or hangs on a service born
+# inside it; a test run of two hundred program starts met that about one run in three.
+wine_session_start() {
+  export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  if [[ ! -d "$WINEPREFIX/drive_c" ]]; then
+    echo "=== Wine: preparing $WINEPREFIX"
+    /usr/lib/wine/wine64 wineboot --init
+    /usr/lib/wine/wineserver -w
+  fi
+  # A wineserver left running for this prefix (a run by hand) gives way to a persistent one.
+  if ! /usr/lib/wine/wineserver -p 2>/dev/null; then
+    /usr/lib/wine/wineserver -k 2>/dev/null || true
+    /usr/lib/wine/wineserver -w
+    /usr/lib/wine/wineserver -p
+  fi
+  trap wine_session_end EXIT
+  /usr/lib/wine/wine64 wineboot >/dev/null 2>&1 </dev/null
+  # The idle program: a command prompt waiting on a pipe that nobody writes to.
+  wine_session_idle=$(mktemp -u -t velmor-wine-idle.XXXXXX)
+  mkfifo "$wine_session_idle"
+  exec {wine_session_idle_fd}<>"$wine_session_idle"
+  rm -f "$wine_session_idle"
+  /usr/lib/wine/wine64 cmd.exe <&"$wine_session_idle_fd" >/dev/null 2>&1 &
+  exec {wine_session_idle_fd}<&-
+}
+
+wine_session_end() {
+  /usr/lib/wine/wineserver -k 2>/dev/null || true
+  /usr/lib/wine/wineserver -w 2>/dev/null || true
+}
