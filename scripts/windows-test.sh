@@ -36,6 +36,8 @@ if ! /usr/lib/wine/wineserver -p 2>/dev/null; then
   /usr/lib/wine/wineserver -w
   /usr/lib/wine/wineserver -p
 fi
+# Windows drawn by Wine's null driver: the front end's tests show windows without a display.
+/usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
 # Starts Wine's own services now, so that none of them is born inside a test and keeps its output
 # pipe open after the test has ended.
 /usr/lib/wine/wine64 wineboot >/dev/null 2>&1 </dev/null
