@@ -121,11 +121,13 @@ void serveFor(HWND dialog, std::chrono::milliseconds time)
     ::KillTimer(nullptr, timer);
 }
 
-// What the view has painted: how often, and when first with the whole flood in the transcript.
+// What the view has painted: how often, for how long, and when first with the whole flood in the
+// transcript.
 struct PaintWatch {
     const win32app::TConsoleView* View = nullptr;
     std::size_t WholeSize = 0;
     std::size_t Paints = 0;
+    double PaintSeconds = 0;
     std::optional<Clock::time_point> ShownWhole;
 
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
@@ -134,8 +136,10 @@ struct PaintWatch {
         auto& watch = *reinterpret_cast<PaintWatch*>(self);
         if (message == WM_NCDESTROY)
             ::RemoveWindowSubclass(window, Procedure, 0);
+        const auto before = Clock::now();
         const LRESULT result = ::DefSubclassProc(window, message, wParam, lParam);
         if (message == WM_PAINT) {
+            watch.PaintSeconds += seconds(Clock::now() - before);
             ++watch.Paints;
             if (!watch.ShownWhole && watch.View->Transcript().size() >= watch.WholeSize)
                 watch.ShownWhole = Clock::now();
@@ -185,6 +189,7 @@ struct ViewRun {
     double cpuSeconds = 0;
     double copySeconds = 0;
     std::size_t paints = 0;
+    double paintSeconds = 0;
 };
 
 // Checks the clipboard's text against what the console must hold, then empties the clipboard.
@@ -235,7 +240,7 @@ ViewRun floodWindow(std::size_t bytes)
         ::SendMessageW(form.Window, WM_COMMAND, MAKEWPARAM(IDM_START, 0), 0);
         const std::size_t startLineSize = view.Transcript().size();
         const std::string startLine = view.Transcript().bytes(0, startLineSize);
-        PaintWatch watch{&view, startLineSize + bytes, 0, std::nullopt};
+        PaintWatch watch{&view, startLineSize + bytes, 0, 0, std::nullopt};
         ::SetWindowSubclass(view.Handle(), PaintWatch::Procedure, 0, reinterpret_cast<DWORD_PTR>(&watch));
         Clock::time_point first;
         double cpuAtFirst = 0;
@@ -249,6 +254,7 @@ ViewRun floodWindow(std::size_t bytes)
         run.cpuSeconds = processCpuSeconds() - cpuAtFirst;
         run.mbps = bytes / MB / seconds(*watch.ShownWhole - first);
         run.paints = watch.Paints;
+        run.paintSeconds = watch.PaintSeconds;
         if (view.Transcript().size() != watch.WholeSize)
             throw std::runtime_error("the transcript holds " + std::to_string(view.Transcript().size())
                 + " bytes instead of " + std::to_string(watch.WholeSize));
@@ -292,10 +298,12 @@ int runAll(std::size_t bytes)
                 "same Wine; the two run alternately %d times; figures are medians, win_view_ratio_100_runN the "
                 "ratio of pair N; %zu bytes of 80-character lines\n"
                 "# win_view_cpu_s_per_100mb: CPU time of the bench process (all its threads), Wine's server not "
-                "included; win_copy_s_100: Edit > Copy until the clipboard holds the transcript\n",
+                "included; win_view_paints_100, win_view_paint_s_100: the view's paints during the flood and the "
+                "time they took on the window's thread; win_copy_s_100: Edit > Copy until the clipboard holds the "
+                "transcript\n",
         Runs, bytes);
     std::fflush(stdout);
-    std::vector<double> pipe, view, ratio, cpu, copy, paints;
+    std::vector<double> pipe, view, ratio, cpu, copy, paints, painting;
     for (int i = 0; i < Runs; ++i) {
         TheWatchdog->start("the raw pipe");
         pipe.push_back(rawPipeMBps(bytes));
@@ -305,13 +313,15 @@ int runAll(std::size_t bytes)
         cpu.push_back(run.cpuSeconds * 100 * MB / bytes);
         copy.push_back(run.copySeconds);
         paints.push_back(static_cast<double>(run.paints));
+        painting.push_back(run.paintSeconds);
         std::printf("win_view_ratio_100_run%d=%.3f\n", i + 1, ratio.back());
         std::fflush(stdout);
     }
     std::printf("win_pipe_mbps_100=%.1f\nwin_view_mbps_100=%.1f\nwin_view_ratio_100=%.3f\n", median(pipe),
         median(view), median(ratio));
-    std::printf("win_view_cpu_s_per_100mb=%.2f\nwin_view_paints_100=%.0f\nwin_copy_s_100=%.2f\n", median(cpu),
-        median(paints), median(copy));
+    std::printf("win_view_cpu_s_per_100mb=%.2f\nwin_view_paints_100=%.0f\nwin_view_paint_s_100=%.2f\n"
+                "win_copy_s_100=%.2f\n",
+        median(cpu), median(paints), median(painting), median(copy));
     return 0;
 }
 
