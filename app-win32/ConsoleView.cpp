@@ -86,8 +86,12 @@ void TConsoleView::Invalidate()
     // Where the queue is often idle (a slow pipe), WM_PAINT would come after every chunk and the
     // painting would take the window's thread from the flood.
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(LastPaintAt + FrameTime - now);
-    if (wait.count() <= 0 || !::SetTimer(Window, RepaintTimer, static_cast<UINT>(wait.count()), nullptr))
-        ::InvalidateRect(Window, nullptr, FALSE);
+    if (wait.count() > 0) {
+        if (::SetTimer(Window, RepaintTimer, static_cast<UINT>(wait.count()), nullptr))
+            return;
+        platform::reportSystemError("Pacing the console's repaints", platform::lastSystemError());
+    }
+    ::InvalidateRect(Window, nullptr, FALSE);
 }
 
 LRESULT TConsoleView::Handle(UINT message, WPARAM wParam, LPARAM lParam)

@@ -65,7 +65,7 @@ public:
     }
 
 private:
-    [[noreturn]] void giveUp() const
+    void giveUp() const
     {
         std::string box;
         ::EnumThreadWindows(MainThread, [](HWND window, LPARAM text) {
@@ -84,7 +84,7 @@ private:
             box.c_str());
         std::fflush(stderr);
         // The job object takes the server along.
-        ::ExitProcess(1);
+        ::TerminateProcess(::GetCurrentProcess(), 1);
     }
 
     const DWORD MainThread;
@@ -95,6 +95,33 @@ private:
 };
 
 Watchdog* TheWatchdog = nullptr;
+
+// A crash is told with where it happened, instead of waiting for a debugger to come.
+LONG WINAPI reportCrash(EXCEPTION_POINTERS* exception)
+{
+    CONTEXT context = *exception->ContextRecord;
+    std::fprintf(stderr, "win_view_bench: exception %08lx; stack:\n", exception->ExceptionRecord->ExceptionCode);
+    for (int frame = 0; frame < 24 && context.Rip; ++frame) {
+        HMODULE module = nullptr;
+        wchar_t name[MAX_PATH] = L"?";
+        if (::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                reinterpret_cast<LPCWSTR>(context.Rip), &module))
+            ::GetModuleFileNameW(module, name, MAX_PATH);
+        std::fprintf(stderr, "  %ls+0x%llx\n", name,
+            static_cast<unsigned long long>(context.Rip - reinterpret_cast<DWORD64>(module)));
+        DWORD64 base = 0;
+        RUNTIME_FUNCTION* function = ::RtlLookupFunctionEntry(context.Rip, &base, nullptr);
+        if (!function)
+            break;
+        void* handlerData = nullptr;
+        DWORD64 establisher = 0;
+        ::RtlVirtualUnwind(UNW_FLAG_NHANDLER, base, context.Rip, function, &context, &handlerData, &establisher,
+            nullptr);
+    }
+    std::fflush(stderr);
+    ::TerminateProcess(::GetCurrentProcess(), 3);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
 
 // Serves this thread's messages as the program's loop does until done() holds after one of them.
 template <typename Done>
@@ -329,6 +356,7 @@ int runAll(std::size_t bytes)
 
 int main(int argc, char* argv[])
 {
+    ::SetUnhandledExceptionFilter(reportCrash);
     const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);
