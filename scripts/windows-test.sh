@@ -25,6 +25,10 @@ cmake --build "$build64" -j "$jobs" -- --no-print-directory
 # second on every test start.
 export WINEPREFIX="$PWD/$build64/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY
+# Windows drawn by Wine's null driver, chosen before Wine's services start: the front end's tests
+# show windows without a display.
+WINEPREFIX="$PWD/$build64/wineprefix" /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\Drivers' \
+  /v Graphics /d null /f >/dev/null 2>&1
 if [[ ! -d "$WINEPREFIX/drive_c" ]]; then
   echo "=== Wine: preparing $WINEPREFIX"
   /usr/lib/wine/wine64 wineboot --init
@@ -36,8 +40,6 @@ if ! /usr/lib/wine/wineserver -p 2>/dev/null; then
   /usr/lib/wine/wineserver -w
   /usr/lib/wine/wineserver -p
 fi
-# Windows drawn by Wine's null driver: the front end's tests show windows without a display.
-/usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
 # Starts Wine's own services now, so that none of them is born inside a test and keeps its output
 # pipe open after the test has ended.
 /usr/lib/wine/wine64 wineboot >/dev/null 2>&1 </dev/null
