@@ -6,6 +6,7 @@
 #include "window/ConsoleTail.h"
 #include "window/ConsoleWrap.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,9 +16,11 @@ namespace win32app {
 namespace {
 
 constexpr wchar_t ViewClass[] = L"VelmorConsoleView";
-// A flood keeps the window's thread busy with hand-overs, and the system sends WM_PAINT only to
-// an idle queue: a repaint asked for longer ago than a frame is done at once.
+// Repaints come at most once a frame. A flood keeps the window's thread busy with hand-overs,
+// and the system sends WM_PAINT and WM_TIMER only to an idle queue: a repaint asked for longer
+// ago than a frame is done at once.
 constexpr auto FrameTime = std::chrono::milliseconds(16);
+constexpr UINT_PTR RepaintTimer = 1;
 
 } // namespace
 
@@ -71,13 +74,24 @@ void TConsoleView::SetFont(const LOGFONTW& font, COLORREF colour)
 void TConsoleView::Invalidate()
 {
     const auto now = std::chrono::steady_clock::now();
-    if (!RepaintPending) {
-        RepaintPending = true;
-        RepaintAskedAt = now;
-        ::InvalidateRect(Window, nullptr, FALSE);
-    } else if (now - RepaintAskedAt >= FrameTime) {
-        ::UpdateWindow(Window);
+    if (RepaintPending) {
+        if (now - RepaintAskedAt >= FrameTime) {
+            ::InvalidateRect(Window, nullptr, FALSE);
+            ::UpdateWindow(Window);
+        }
+        return;
     }
+    RepaintPending = true;
+    RepaintAskedAt = now;
+    // Where the queue is often idle (a slow pipe), WM_PAINT would come after every chunk and the
+    // painting would take the window's thread from the flood.
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(LastPaintAt + FrameTime - now);
+    if (wait.count() > 0) {
+        if (::SetTimer(Window, RepaintTimer, static_cast<UINT>(wait.count()), nullptr))
+            return;
+        platform::reportSystemError("Pacing the console's repaints", platform::lastSystemError());
+    }
+    ::InvalidateRect(Window, nullptr, FALSE);
 }
 
 LRESULT TConsoleView::Handle(UINT message, WPARAM wParam, LPARAM lParam)
@@ -85,6 +99,12 @@ LRESULT TConsoleView::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_PAINT:
         Paint();
+        return 0;
+    case WM_TIMER:
+        if (wParam != RepaintTimer)
+            break;
+        ::KillTimer(Window, RepaintTimer);
+        ::InvalidateRect(Window, nullptr, FALSE);
         return 0;
     case WM_ERASEBKGND:
         // Paint() fills the background with the text, without a flicker in between.
@@ -120,6 +140,8 @@ LRESULT TConsoleView::CopyText(wchar_t* buffer, std::size_t room) const
 void TConsoleView::Paint()
 {
     RepaintPending = false;
+    LastPaintAt = std::chrono::steady_clock::now();
+    ::KillTimer(Window, RepaintTimer);
     PAINTSTRUCT paint;
     const HDC context = ::BeginPaint(Window, &paint);
     RECT client;
@@ -192,7 +214,27 @@ void TConsoleView::Paint()
     scroll.nMax = bar.Hidden + bar.PageStep - 1;
     scroll.nPage = static_cast<UINT>(bar.PageStep);
     scroll.nPos = bar.Hidden;
-    ::SetScrollInfo(Window, SB_VERT, &scroll, TRUE);
+    UpdateScrollBar(scroll);
+}
+
+void TConsoleView::UpdateScrollBar(const SCROLLINFO& scroll)
+{
+    // Drawing the scroll bar costs more than drawing the text (under Wine five times the rest of
+    // a paint), and during a flood its thumb stays put for megabytes: it is redrawn only when
+    // what it shows has changed.
+    auto shown = [this] {
+        SCROLLBARINFO info{};
+        info.cbSize = sizeof info;
+        if (!::GetScrollBarInfo(Window, OBJID_VSCROLL, &info))
+            platform::reportSystemError("Reading the console's scroll bar", platform::lastSystemError());
+        return info;
+    };
+    const SCROLLBARINFO before = shown();
+    ::SetScrollInfo(Window, SB_VERT, &scroll, FALSE);
+    const SCROLLBARINFO after = shown();
+    if (after.xyThumbTop != before.xyThumbTop || after.xyThumbBottom != before.xyThumbBottom
+        || !std::ranges::equal(after.rgstate, before.rgstate) || !::EqualRect(&after.rcScrollBar, &before.rcScrollBar))
+        ::SetScrollInfo(Window, SB_VERT, &scroll, TRUE);
 }
 
 } // namespace win32app

@@ -40,6 +40,8 @@ private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     void Paint();
     void Invalidate();
+    // Sets the scroll bar's position, redrawn only when it shows differently.
+    void UpdateScrollBar(const SCROLLINFO& scroll);
     // WM_GETTEXT: at most `room` - 1 UTF-16 units of the transcript's start, and a NUL.
     LRESULT CopyText(wchar_t* buffer, std::size_t room) const;
 
@@ -50,9 +52,10 @@ private:
     COLORREF Colour = 0;
     // Advances of the font's characters of the first plane, -1 until measured; cleared with the font.
     std::vector<int> CharWidths;
-    // A repaint is asked for and has not come yet, since when.
+    // A repaint is asked for and has not come yet, since when; when the last one came.
     bool RepaintPending = false;
     std::chrono::steady_clock::time_point RepaintAskedAt;
+    std::chrono::steady_clock::time_point LastPaintAt;
 };
 
 } // namespace win32app

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 
 namespace bench {
@@ -17,29 +16,13 @@ double seconds(Clock::duration span)
 
 void useTestServerScript(const std::string& script)
 {
+#ifdef _WIN32
+    // Also sets the process environment, which the server inherits.
+    if (::_putenv_s("VELMOR_TEST_SCRIPT", script.c_str()) != 0)
+#else
     if (::setenv("VELMOR_TEST_SCRIPT", script.c_str(), 1) != 0)
-        throw std::runtime_error("setenv failed");
-}
-
-long statusKiB(const std::string& field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string name;
-    while (status >> name) {
-        long value = 0;
-        if (name == field && status >> value)
-            return value;
-        status.ignore(1 << 20, '\n');
-    }
-    throw std::runtime_error("no " + field + " in /proc/self/status");
-}
-
-void resetPeakResidentSize()
-{
-    std::ofstream clearRefs("/proc/self/clear_refs");
-    clearRefs << "5" << std::flush;
-    if (!clearRefs)
-        throw std::runtime_error("cannot reset the peak resident size through /proc/self/clear_refs");
+#endif
+        throw std::runtime_error("cannot set the test server's script");
 }
 
 double rawPipeMBps(std::size_t bytes, const std::string& shape)

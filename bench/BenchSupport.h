@@ -14,12 +14,6 @@ double seconds(Clock::duration span);
 // What the test server does when it is next started (it inherits the environment).
 void useTestServerScript(const std::string& script);
 
-// A field of /proc/self/status in KiB, e.g. "VmRSS:".
-long statusKiB(const std::string& field);
-
-// Sets the peak resident size (VmHWM) back to the current one.
-void resetPeakResidentSize();
-
 // The raw pipe rate: a reader doing nothing but 8192-byte reads of `bytes` of the test server's
 // output of the given shape (a test server action such as "lines"), timed from the first byte.
 double rawPipeMBps(std::size_t bytes, const std::string& shape = "lines");

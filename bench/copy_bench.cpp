@@ -4,6 +4,7 @@
 // the copy, a screen reader's calls on the same transcript are timed.
 // Needs a display (the benchmark script provides Xvfb).
 #include "BenchSupport.h"
+#include "ProcessMemory.h"
 
 #include "app/ConsoleView.h"
 #include "app/Dialogs.h"

@@ -6,6 +6,7 @@
 // figure starts from a clean heap; run without arguments, the program runs them all and prints
 // name=value lines. Needs a display (the benchmark script provides Xvfb).
 #include "BenchSupport.h"
+#include "ProcessMemory.h"
 
 #include "app/ConsoleView.h"
 #include "app/QtMainThreadInvoker.h"

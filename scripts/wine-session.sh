@@ -1,8 +1,9 @@
 # Sourced by the scripts that run our Windows programs under Wine (tests, benchmarks).
-# wine_session_start PREFIX: with the DISPLAY the programs are to use (Wine's desktop and tray
-# live in its services), makes the Wine prefix once, then starts a persistent wineserver with
-# Wine's own services and one idle program kept running until the calling script exits, when
-# everything of the prefix is ended.
+# wine_session_start PREFIX [GRAPHICS]: with the DISPLAY the programs are to use (Wine's desktop
+# and tray live in its services), makes the Wine prefix once, then starts a persistent wineserver
+# with Wine's own services and one idle program kept running until the calling script exits, when
+# everything of the prefix is ended. GRAPHICS chooses Wine's graphics driver before the services
+# start ("null": windows drawn without a display, for tests that show windows with no X server).
 #
 # Why the idle program: Wine ends its services (explorer, services, plugplay...) whenever its last
 # program ends, and starts them again with the next one. A program started while they are going
@@ -22,6 +23,9 @@ wine_session_start() {
     /usr/lib/wine/wineserver -p
   fi
   trap wine_session_end EXIT
+  if [[ -n "${2:-}" ]]; then
+    /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d "$2" /f >/dev/null
+  fi
   /usr/lib/wine/wine64 wineboot >/dev/null 2>&1 </dev/null
   # The idle program: a command prompt waiting on a pipe that nobody writes to.
   wine_session_idle=$(mktemp -u -t velmor-wine-idle.XXXXXX)

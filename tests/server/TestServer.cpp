@@ -20,6 +20,7 @@
 //   signal:N             end now, killed by signal N (without a core file; POSIX)
 // After the last action it waits for ever without reading its input.
 #include "CountingRecords.h"
+#include "NumberedLines.h"
 
 #include <chrono>
 #include <cstdio>
@@ -210,11 +211,10 @@ void run(const std::string& action)
     } else if (verb == "lines") {
         // Printed as a console server prints: numbered lines formatted one by one through the
         // C library, whose buffer for a pipe goes out in blocks of its own size.
-        char line[81];
+        servertest::NumberedLines lines;
         for (size_t left = std::stoul(arg), number = 1; left > 0; ++number) {
-            std::snprintf(line, sizeof line, "%08zu %-70s\n", number, "line of server output");
-            size_t now = std::min<size_t>(left, 80);
-            if (std::fwrite(line, 1, now, stdout) != now)
+            const size_t now = std::min(left, lines.Length);
+            if (std::fwrite(lines.line(number).data(), 1, now, stdout) != now)
                 std::exit(3);
             left -= now;
         }
@@ -231,11 +231,10 @@ void run(const std::string& action)
         }
         std::fflush(stdout);
     } else if (verb == "flushedlines") {
-        char line[81];
+        servertest::NumberedLines lines;
         for (size_t left = std::stoul(arg), number = 1; left > 0; ++number) {
-            std::snprintf(line, sizeof line, "%08zu %-70s\n", number, "line of server output");
-            const size_t now = std::min<size_t>(left, 80);
-            writeAll(1, line, now);
+            const size_t now = std::min(left, lines.Length);
+            writeAll(1, lines.line(number).data(), now);
             left -= now;
         }
     } else if (verb == "mixed") {

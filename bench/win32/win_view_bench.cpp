@@ -1,0 +1,374 @@
+// Floods the Windows program's main window along its whole path: the test server prints numbered
+// 80-character lines, the controller's pump reads them and hands them over to the window's thread,
+// where the window's logic decodes them and appends them to the console view of a shown TMainForm.
+// A flood is timed from its first chunk in the transcript until the view has painted with all of
+// it in; then Edit > Copy puts the transcript on the clipboard, which must hold the start line and
+// what the server printed, character for character. Each flood is paired with a reader doing
+// nothing but 8192-byte ReadFile()s of the same output, the two run alternately; under Wine both
+// pay Wine's own cost of a pipe. Prints name=value lines; needs a display (bench/win_view.bench.sh
+// runs it under Wine in Xvfb). An optional argument gives the flood's size in bytes.
+#include "BenchSupport.h"
+#include "NumberedLines.h"
+
+#include "app-win32/CommandIds.h"
+#include "app-win32/MainForm.h"
+#include "platform/ConsoleText.h"
+#include "platform/win32/WideText.h"
+#include "prefs/SettingsFile.h"
+#include "prefs/SettingsNames.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace bench;
+
+// Longer than any phase takes even on a slow machine; past it the run is given up, loudly.
+constexpr auto PhaseLimit = std::chrono::minutes(5);
+
+// Ends the whole run when a phase does not finish in time, e.g. because the program opened an
+// error box, whose text it then tells.
+class Watchdog {
+public:
+    Watchdog() : MainThread(::GetCurrentThreadId())
+    {
+        Guard = std::thread([this] {
+            while (!Stopping.load()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                const auto started = PhaseStart.load();
+                if (started.time_since_epoch().count() != 0 && Clock::now() - started > PhaseLimit)
+                    giveUp();
+            }
+        });
+    }
+    ~Watchdog()
+    {
+        Stopping.store(true);
+        Guard.join();
+    }
+    void start(const char* phase)
+    {
+        Phase.store(phase);
+        PhaseStart.store(Clock::now());
+    }
+
+private:
+    void giveUp() const
+    {
+        std::string box;
+        ::EnumThreadWindows(MainThread, [](HWND window, LPARAM text) {
+            wchar_t className[16]{};
+            ::GetClassNameW(window, className, 16);
+            if (std::wstring_view(className) == L"#32770") {
+                // A message box's text is its static control 0xFFFF.
+                wchar_t message[512]{};
+                ::GetDlgItemTextW(window, 0xFFFF, message, 512);
+                *reinterpret_cast<std::string*>(text) = platform::win32::utf8FromWide(message);
+            }
+            return TRUE;
+        }, reinterpret_cast<LPARAM>(&box));
+        std::fprintf(stderr, "win_view_bench: %s did not finish within %lld s%s%s\n", Phase.load(),
+            static_cast<long long>(std::chrono::seconds(PhaseLimit).count()), box.empty() ? "" : "; open box: ",
+            box.c_str());
+        std::fflush(stderr);
+        // The job object takes the server along.
+        ::TerminateProcess(::GetCurrentProcess(), 1);
+    }
+
+    const DWORD MainThread;
+    std::atomic<const char*> Phase{""};
+    std::atomic<Clock::time_point> PhaseStart{};
+    std::atomic<bool> Stopping{false};
+    std::thread Guard;
+};
+
+Watchdog* TheWatchdog = nullptr;
+
+// A crash is told with where it happened, instead of waiting for a debugger to come.
+LONG WINAPI reportCrash(EXCEPTION_POINTERS* exception)
+{
+    CONTEXT context = *exception->ContextRecord;
+    std::fprintf(stderr, "win_view_bench: exception %08lx; stack:\n", exception->ExceptionRecord->ExceptionCode);
+    for (int frame = 0; frame < 24 && context.Rip; ++frame) {
+        HMODULE module = nullptr;
+        wchar_t name[MAX_PATH] = L"?";
+        if (::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                reinterpret_cast<LPCWSTR>(context.Rip), &module))
+            ::GetModuleFileNameW(module, name, MAX_PATH);
+        std::fprintf(stderr, "  %ls+0x%llx\n", name,
+            static_cast<unsigned long long>(context.Rip - reinterpret_cast<DWORD64>(module)));
+        DWORD64 base = 0;
+        RUNTIME_FUNCTION* function = ::RtlLookupFunctionEntry(context.Rip, &base, nullptr);
+        if (!function)
+            break;
+        void* handlerData = nullptr;
+        DWORD64 establisher = 0;
+        ::RtlVirtualUnwind(UNW_FLAG_NHANDLER, base, context.Rip, function, &context, &handlerData, &establisher,
+            nullptr);
+    }
+    std::fflush(stderr);
+    ::TerminateProcess(::GetCurrentProcess(), 3);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+// Serves this thread's messages as the program's loop does until done() holds after one of them.
+template <typename Done>
+void serveUntil(HWND dialog, Done done)
+{
+    MSG message;
+    while (!done()) {
+        if (::GetMessageW(&message, nullptr, 0, 0) <= 0)
+            throw std::runtime_error("the window's message loop ended");
+        if (::IsDialogMessageW(dialog, &message))
+            continue;
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+}
+
+void serveFor(HWND dialog, std::chrono::milliseconds time)
+{
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, static_cast<UINT>(time.count()), nullptr);
+    if (!timer)
+        throw std::runtime_error("SetTimer failed");
+    const auto until = Clock::now() + time;
+    serveUntil(dialog, [&] { return Clock::now() >= until; });
+    ::KillTimer(nullptr, timer);
+}
+
+// What the view has painted: how often, for how long, and when first with the whole flood in the
+// transcript.
+struct PaintWatch {
+    const win32app::TConsoleView* View = nullptr;
+    std::size_t WholeSize = 0;
+    std::size_t Paints = 0;
+    double PaintSeconds = 0;
+    std::optional<Clock::time_point> ShownWhole;
+
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+        DWORD_PTR self)
+    {
+        auto& watch = *reinterpret_cast<PaintWatch*>(self);
+        if (message == WM_NCDESTROY)
+            ::RemoveWindowSubclass(window, Procedure, 0);
+        const auto before = Clock::now();
+        const LRESULT result = ::DefSubclassProc(window, message, wParam, lParam);
+        if (message == WM_PAINT) {
+            watch.PaintSeconds += seconds(Clock::now() - before);
+            ++watch.Paints;
+            if (!watch.ShownWhole && watch.View->Transcript().size() >= watch.WholeSize)
+                watch.ShownWhole = Clock::now();
+        }
+        return result;
+    }
+};
+
+double processCpuSeconds()
+{
+    FILETIME created, exited, kernel, user;
+    if (!::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user))
+        throw std::runtime_error("GetProcessTimes failed");
+    auto seconds = [](const FILETIME& time) {
+        return ((static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime) / 1e7;
+    };
+    return seconds(kernel) + seconds(user);
+}
+
+// Where the first difference between the clipboard's text and what the console must hold lies,
+// or nothing when they are the same: the start line, then `bytes` of the server's lines.
+std::optional<std::size_t> firstDifference(std::wstring_view copied, const std::string& startLine, std::size_t bytes)
+{
+    std::size_t at = 0;
+    auto same = [&](std::string_view expected) {
+        for (const char byte : expected) {
+            if (at >= copied.size() || copied[at] != static_cast<unsigned char>(byte))
+                return false;
+            ++at;
+        }
+        return true;
+    };
+    if (!same(startLine))
+        return at;
+    servertest::NumberedLines lines;
+    for (std::size_t left = bytes, number = 1; left > 0; ++number) {
+        const std::size_t now = std::min(left, lines.Length);
+        if (!same(lines.line(number).substr(0, now)))
+            return at;
+        left -= now;
+    }
+    return at == copied.size() ? std::nullopt : std::optional(at);
+}
+
+struct ViewRun {
+    double mbps = 0;
+    double cpuSeconds = 0;
+    double copySeconds = 0;
+    std::size_t paints = 0;
+    double paintSeconds = 0;
+};
+
+// Checks the clipboard's text against what the console must hold, then empties the clipboard.
+void checkClipboard(HWND owner, const std::string& startLine, std::size_t bytes)
+{
+    if (!::OpenClipboard(owner))
+        throw std::runtime_error("cannot open the clipboard");
+    std::optional<std::size_t> difference = 0;
+    std::size_t units = 0;
+    if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* text = static_cast<const wchar_t*>(::GlobalLock(data))) {
+            units = std::wstring_view(text, ::GlobalSize(data) / sizeof(wchar_t)).find(L'\0');
+            difference = firstDifference(std::wstring_view(text, units), startLine, bytes);
+            ::GlobalUnlock(data);
+        }
+    }
+    ::EmptyClipboard();
+    ::CloseClipboard();
+    if (difference)
+        throw std::runtime_error("the copied text (" + std::to_string(units) + " characters) differs from the "
+            "server's output at character " + std::to_string(*difference));
+}
+
+ViewRun floodWindow(std::size_t bytes)
+{
+    namespace fs = std::filesystem;
+    // A settings file of its own that names the test server, so that Start runs it at once.
+    const fs::path folder = fs::temp_directory_path() / ("win_view_bench." + std::to_string(::GetCurrentProcessId()));
+    fs::create_directories(folder);
+    const std::string settingsPath = (folder / prefs::kSettingsFileName).string();
+    {
+        prefs::TSettingsFile settings(settingsPath);
+        settings.WriteString(prefs::kServerSection, prefs::kExePathKey, VELMOR_TEST_SERVER);
+        settings.UpdateFile();
+    }
+    useTestServerScript("lines:" + std::to_string(bytes));
+
+    ViewRun run;
+    {
+        win32app::TMainForm form(settingsPath);
+        form.Show(SW_SHOWNORMAL);
+        TheWatchdog->start("showing the window");
+        serveFor(form.Window, std::chrono::milliseconds(500));
+
+        const win32app::TConsoleView& view = *form.MainMemo;
+        // File > Start Server, as the menu sends it.
+        TheWatchdog->start("the flood");
+        ::SendMessageW(form.Window, WM_COMMAND, MAKEWPARAM(IDM_START, 0), 0);
+        const std::size_t startLineSize = view.Transcript().size();
+        const std::string startLine = view.Transcript().bytes(0, startLineSize);
+        PaintWatch watch{&view, startLineSize + bytes, 0, 0, std::nullopt};
+        ::SetWindowSubclass(view.Handle(), PaintWatch::Procedure, 0, reinterpret_cast<DWORD_PTR>(&watch));
+        Clock::time_point first;
+        double cpuAtFirst = 0;
+        serveUntil(form.Window, [&] {
+            if (first == Clock::time_point() && view.Transcript().size() > startLineSize) {
+                first = Clock::now();
+                cpuAtFirst = processCpuSeconds();
+            }
+            return watch.ShownWhole.has_value();
+        });
+        run.cpuSeconds = processCpuSeconds() - cpuAtFirst;
+        run.mbps = bytes / MB / seconds(*watch.ShownWhole - first);
+        run.paints = watch.Paints;
+        run.paintSeconds = watch.PaintSeconds;
+        if (view.Transcript().size() != watch.WholeSize)
+            throw std::runtime_error("the transcript holds " + std::to_string(view.Transcript().size())
+                + " bytes instead of " + std::to_string(watch.WholeSize));
+        const std::string expectedStart = "Starting Velmor in " + std::string(VELMOR_TEST_SERVER) + "..."
+            + platform::ConsoleLineEnd;
+        if (startLine != expectedStart)
+            throw std::runtime_error("the console starts with \"" + startLine + "\"");
+
+        // Edit > Copy.
+        TheWatchdog->start("Copy");
+        const auto copyStart = Clock::now();
+        ::SendMessageW(form.Window, WM_COMMAND, MAKEWPARAM(IDM_COPY, 0), 0);
+        run.copySeconds = seconds(Clock::now() - copyStart);
+        TheWatchdog->start("checking the copy");
+        checkClipboard(form.Window, startLine, bytes);
+        TheWatchdog->start("closing the window");
+    }
+    // The window's end posted the quit message of its loop, which is not this one's.
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        if (message.message != WM_QUIT)
+            ::DispatchMessageW(&message);
+    std::error_code ignored;  // a left-over temporary folder is harmless
+    fs::remove_all(folder, ignored);
+    return run;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+int runAll(std::size_t bytes)
+{
+    constexpr int Runs = 3;
+    std::printf("# Windows console view under Wine: test server -> controller -> pump -> hand-over -> decoding -> "
+                "append, the program's main window shown in Xvfb; MB/s from the first chunk in the transcript "
+                "until the view has painted the last one, then Edit > Copy checked character for character\n"
+                "# each flood is paired with a reader doing only 8192-byte ReadFile()s of the same output in the "
+                "same Wine; the two run alternately %d times; figures are medians, win_view_ratio_100_runN the "
+                "ratio of pair N; %zu bytes of 80-character lines\n"
+                "# win_view_cpu_s_per_100mb: CPU time of the bench process (all its threads), Wine's server not "
+                "included; win_view_paints_100, win_view_paint_s_100: the view's paints during the flood and the "
+                "time they took on the window's thread; win_copy_s_100: Edit > Copy until the clipboard holds the "
+                "transcript\n",
+        Runs, bytes);
+    std::fflush(stdout);
+    std::vector<double> pipe, view, ratio, cpu, copy, paints, painting;
+    for (int i = 0; i < Runs; ++i) {
+        TheWatchdog->start("the raw pipe");
+        pipe.push_back(rawPipeMBps(bytes));
+        const ViewRun run = floodWindow(bytes);
+        view.push_back(run.mbps);
+        ratio.push_back(run.mbps / pipe.back());
+        cpu.push_back(run.cpuSeconds * 100 * MB / bytes);
+        copy.push_back(run.copySeconds);
+        paints.push_back(static_cast<double>(run.paints));
+        painting.push_back(run.paintSeconds);
+        std::printf("win_view_ratio_100_run%d=%.3f\n", i + 1, ratio.back());
+        std::fflush(stdout);
+    }
+    std::printf("win_pipe_mbps_100=%.1f\nwin_view_mbps_100=%.1f\nwin_view_ratio_100=%.3f\n", median(pipe),
+        median(view), median(ratio));
+    std::printf("win_view_cpu_s_per_100mb=%.2f\nwin_view_paints_100=%.0f\nwin_view_paint_s_100=%.2f\n"
+                "win_copy_s_100=%.2f\n",
+        median(cpu), median(paints), median(painting), median(copy));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    ::SetUnhandledExceptionFilter(reportCrash);
+    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+    ::InitCommonControlsEx(&controls);
+    int exitCode = 1;
+    try {
+        Watchdog watchdog;
+        TheWatchdog = &watchdog;
+        exitCode = runAll(argc >= 2 ? std::stoull(argv[1]) : 100'000'000);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "win_view_bench: %s\n", error.what());
+    }
+    if (SUCCEEDED(com))
+        ::CoUninitialize();
+    return exitCode;
+}
