@@ -38,6 +38,20 @@ using namespace bench;
 // Longer than any phase takes even on a slow machine; past it the run is given up, loudly.
 constexpr auto PhaseLimit = std::chrono::minutes(5);
 
+// EnumThreadWindows' callback: the text of a message box among the thread's windows.
+BOOL CALLBACK takeBoxText(HWND window, LPARAM text)
+{
+    wchar_t className[16]{};
+    ::GetClassNameW(window, className, 16);
+    if (std::wstring_view(className) == L"#32770") {
+        // A message box's text is its static control 0xFFFF.
+        wchar_t message[512]{};
+        ::GetDlgItemTextW(window, 0xFFFF, message, 512);
+        *reinterpret_cast<std::string*>(text) = platform::win32::utf8FromWide(message);
+    }
+    return TRUE;
+}
+
 // Ends the whole run when a phase does not finish in time, e.g. because the program opened an
 // error box, whose text it then tells.
 class Watchdog {
@@ -68,17 +82,7 @@ private:
     void giveUp() const
     {
         std::string box;
-        ::EnumThreadWindows(MainThread, [](HWND window, LPARAM text) {
-            wchar_t className[16]{};
-            ::GetClassNameW(window, className, 16);
-            if (std::wstring_view(className) == L"#32770") {
-                // A message box's text is its static control 0xFFFF.
-                wchar_t message[512]{};
-                ::GetDlgItemTextW(window, 0xFFFF, message, 512);
-                *reinterpret_cast<std::string*>(text) = platform::win32::utf8FromWide(message);
-            }
-            return TRUE;
-        }, reinterpret_cast<LPARAM>(&box));
+        ::EnumThreadWindows(MainThread, takeBoxText, reinterpret_cast<LPARAM>(&box));
         std::fprintf(stderr, "win_view_bench: %s did not finish within %lld s%s%s\n", Phase.load(),
             static_cast<long long>(std::chrono::seconds(PhaseLimit).count()), box.empty() ? "" : "; open box: ",
             box.c_str());
@@ -99,25 +103,14 @@ Watchdog* TheWatchdog = nullptr;
 // A crash is told with where it happened, instead of waiting for a debugger to come.
 LONG WINAPI reportCrash(EXCEPTION_POINTERS* exception)
 {
-    CONTEXT context = *exception->ContextRecord;
-    std::fprintf(stderr, "win_view_bench: exception %08lx; stack:\n", exception->ExceptionRecord->ExceptionCode);
-    for (int frame = 0; frame < 24 && context.Rip; ++frame) {
-        HMODULE module = nullptr;
-        wchar_t name[MAX_PATH] = L"?";
-        if (::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                reinterpret_cast<LPCWSTR>(context.Rip), &module))
-            ::GetModuleFileNameW(module, name, MAX_PATH);
-        std::fprintf(stderr, "  %ls+0x%llx\n", name,
-            static_cast<unsigned long long>(context.Rip - reinterpret_cast<DWORD64>(module)));
-        DWORD64 base = 0;
-        RUNTIME_FUNCTION* function = ::RtlLookupFunctionEntry(context.Rip, &base, nullptr);
-        if (!function)
-            break;
-        void* handlerData = nullptr;
-        DWORD64 establisher = 0;
-        ::RtlVirtualUnwind(UNW_FLAG_NHANDLER, base, context.Rip, function, &context, &handlerData, &establisher,
-            nullptr);
-    }
+    void* const address = exception->ExceptionRecord->ExceptionAddress;
+    HMODULE module = nullptr;
+    wchar_t name[MAX_PATH] = L"?";
+    if (::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+            static_cast<LPCWSTR>(address), &module))
+        ::GetModuleFileNameW(module, name, MAX_PATH);
+    std::fprintf(stderr, "win_view_bench: exception %08lx at %ls+0x%llx\n", exception->ExceptionRecord->ExceptionCode,
+        name, static_cast<unsigned long long>(static_cast<char*>(address) - reinterpret_cast<char*>(module)));
     std::fflush(stderr);
     ::TerminateProcess(::GetCurrentProcess(), 3);
     return EXCEPTION_EXECUTE_HANDLER;
