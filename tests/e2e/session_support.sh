@@ -1,7 +1,8 @@
 # Shared by the end-to-end sessions: messages, polling waits, a private home, an X server of
 # their own, and a clean-up that ends every process the session started. Source it after setting
 # `work` (the session's scratch folder); add each started process to `pids`. A session may define
-# show_more_on_failure to print more when it fails.
+# show_more_on_failure to print more when it fails, and stop_more to end what it started that
+# `pids` cannot hold.
 pids=()
 
 log() { printf '[e2e] %s\n' "$*"; }
@@ -13,6 +14,7 @@ cleanup() {
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
     kill "${pids[i]}" 2>/dev/null || true
   done
+  if declare -F stop_more >/dev/null; then stop_more; fi
   wait 2>/dev/null || true
   if [[ $status -ne 0 ]]; then
     for f in "$work"/*.log; do
