@@ -215,14 +215,21 @@ grep -qF "$(printf '\n[Server] %s\r\n' "$greeting")" <(tr -d '\0' <"$transcript.
   || fail "the copied answer's bytes: $(grep -aF '[Server] Gr' "$transcript.crlf" | od -c | head -n 5)"
 
 log "Help > About: Escape leaves the box open (it has no cancel button), Enter closes it"
-# A line waits in the entry. Had Escape closed the box, the Enter after it would send that line;
-# the box stayed open if the line is still there to be completed afterwards.
+# Wine stamps each key it takes from the X server on the program's user-time window.
+user_time_window=$(xprop -id "$window" _NET_WM_USER_TIME_WINDOW | grep -o '0x[0-9a-f]*$')
+user_time() { xprop -id "$user_time_window" _NET_WM_USER_TIME | awk '{ print $3 }'; }
+# A line waits in the entry: had Escape closed the box, the Enter after it would send the line.
 wait_for 60 "the main window to have the focus" main_window_focused
 xdotool type --delay 30 "say the About box stayed"
 menu_command h a
 wait_for 60 "the About box to have the focus" focused_dialog "About"
-xdotool key Escape Return
-wait_for 60 "the About box to close" no_window_titled "About"
+before_escape=$(user_time)
+xdotool key Escape
+escape_taken() { [[ $(user_time) != "$before_escape" ]]; }
+wait_for 60 "Wine to take the Escape key" escape_taken
+wait_for 60 "the About box to stay, with the focus, after Escape" focused_dialog "About"
+xdotool key Return
+wait_for 60 "the About box to close with Enter" no_window_titled "About"
 type_command " open"
 copy_transcript_until "the line completed after the About box" -x '\[Server\] the About box stayed open'
 
