@@ -176,8 +176,8 @@ wait_for 60 "the main window to have the focus" main_window_focused
 xdotool key ctrl+v Return
 copy_transcript_until "the answer to the pasted line" -xF "[Server] $greeting"
 grep -qxF "say $greeting" "$transcript" || fail "the pasted line is echoed as it was sent"
-# The clipboard's bytes themselves: the line and the Windows line end, in UTF-8.
-grep -qF "$(printf '\n[Server] %s\r\n' "$greeting")" <(tr -d '\0' <"$transcript.crlf") \
+# The clipboard's bytes themselves: the whole line in UTF-8, ended by the Windows line end.
+grep -aqxF "[Server] $greeting"$'\r' "$transcript.crlf" \
   || fail "the copied answer's bytes: $(grep -aF '[Server] Gr' "$transcript.crlf" | od -c | head -n 5)"
 
 log "Help > About: Escape leaves the box open (it has no cancel button), Enter closes it"
