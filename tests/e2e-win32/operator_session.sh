@@ -69,7 +69,14 @@ panel_window() { xdotool search --class '^tint2$' 2>/dev/null | head -n 1; }
 has_panel() { [[ -n "$(panel_window)" ]]; }
 wait_for 60 "the tray's panel" has_panel
 panel=$(panel_window)
-# Wine's services, started now, with the display, rather than by the program's first window.
+# Wine's services (explorer holds the desktop and the tray), started now, with the display. Wine
+# ends them whenever its last program ends and starts them again with the next: a program started
+# while they go or come lost its keys about one start in four, its window active on the screen
+# but not for Wine. An idle program, a command prompt waiting on a pipe that nobody writes to,
+# keeps them up for the session.
+mkfifo "$work/idle"
+"$wine" cmd.exe <>"$work/idle" >/dev/null 2>&1 &
+pids+=($!)
 "$wine" wineboot >"$work/wineboot.log" 2>&1 </dev/null || fail "wineboot"
 
 log "starting the program"
@@ -126,15 +133,14 @@ menu_command() {
 }
 
 # copy_transcript_until WHAT GREP_ARGS...: Edit > Copy until the clipboard's transcript matches.
-# The clipboard holds the console's Windows line ends; the transcript file has them as "\n".
+# Wine hands the text to the X clipboard with the line ends of X, "\n".
 copy_transcript_until() {
   local what=$1
   shift
   local deadline=$((SECONDS + 60))
   while :; do
     menu_command e c
-    xclip -o -selection clipboard >"$transcript.crlf" 2>/dev/null || true
-    sed 's/\r$//' "$transcript.crlf" >"$transcript"
+    xclip -o -selection clipboard >"$transcript" 2>/dev/null || true
     grep -q "$@" "$transcript" && return 0
     ((SECONDS < deadline)) || fail "the transcript never showed $what"
     sleep 0.5
@@ -174,11 +180,9 @@ greeting='Grüße, café à 5 € — ½'
 printf 'say %s' "$greeting" | xclip -i -selection clipboard
 wait_for 60 "the main window to have the focus" main_window_focused
 xdotool key ctrl+v Return
-copy_transcript_until "the answer to the pasted line" -xF "[Server] $greeting"
-grep -qxF "say $greeting" "$transcript" || fail "the pasted line is echoed as it was sent"
-# The clipboard's bytes themselves: the whole line in UTF-8, ended by the Windows line end.
-grep -aqxF "[Server] $greeting"$'\r' "$transcript.crlf" \
-  || fail "the copied answer's bytes: $(grep -aF '[Server] Gr' "$transcript.crlf" | od -c | head -n 5)"
+# Whole lines compared as bytes, in UTF-8.
+copy_transcript_until "the answer to the pasted line" -axF "[Server] $greeting"
+grep -axqF "say $greeting" "$transcript" || fail "the pasted line is echoed as it was sent"
 
 log "Help > About: Escape leaves the box open (it has no cancel button), Enter closes it"
 # Wine stamps each key it takes from the X server on the program's user-time window.
