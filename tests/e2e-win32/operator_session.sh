@@ -236,11 +236,9 @@ wait_for 60 "the server to print while the window is hidden" server_printed_whil
 log "double click on the tray icon brings the window back"
 window_geometry "$(tray_icons)"
 xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click --repeat 2 --delay 120 1
-restored() {
-  is_viewable && in_client_list && ! xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN \
-    && main_window_focused
-}
-wait_for 60 "the window to come back, active" restored
+restored() { is_viewable && in_client_list && ! xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
+wait_for 60 "the window to come back" restored
+wait_for 60 "the window to be active again, with the focus" main_window_focused
 # No click first: the keys must land in the command line, which had the focus before.
 type_command "say back from the tray"
 copy_transcript_until "the line typed after the restore" -x '\[Server\] back from the tray'
