@@ -132,21 +132,6 @@ menu_command() {
   wait_for 60 "the menu to close" no_popups
 }
 
-# copy_transcript_until WHAT GREP_ARGS...: Edit > Copy until the clipboard's transcript matches.
-# Wine hands the text to the X clipboard with the line ends of X, "\n".
-copy_transcript_until() {
-  local what=$1
-  shift
-  local deadline=$((SECONDS + 60))
-  while :; do
-    menu_command e c
-    xclip -o -selection clipboard >"$transcript" 2>/dev/null || true
-    grep -q "$@" "$transcript" && return 0
-    ((SECONDS < deadline)) || fail "the transcript never showed $what"
-    sleep 0.5
-  done
-}
-
 # locate FILE: types a path into the open-file dialog and accepts it.
 locate() {
   wait_for 60 "the open-file dialog to have the focus" focused_dialog "Locate Velmor Executable"

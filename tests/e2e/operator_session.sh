@@ -100,20 +100,6 @@ menu_command() {
   wait_for 60 "the menu to close" no_popups
 }
 
-# copy_transcript_until WHAT GREP_ARGS...: Edit > Copy until the clipboard's transcript matches.
-copy_transcript_until() {
-  local what=$1
-  shift
-  local deadline=$((SECONDS + 60))
-  while :; do
-    menu_command e c
-    xclip -o -selection clipboard >"$transcript" 2>/dev/null || true
-    grep -q "$@" "$transcript" && return 0
-    ((SECONDS < deadline)) || fail "the transcript never showed $what"
-    sleep 0.5
-  done
-}
-
 log "File > Start Server: no settings yet, so the open-file dialog asks for the server"
 menu_command f s
 wait_for 60 "the open-file dialog" window_titled "Locate Velmor Executable"

@@ -92,6 +92,21 @@ type_command() {
   xdotool key Return
 }
 
+# copy_transcript_until WHAT GREP_ARGS...: Edit > Copy until the clipboard's transcript matches.
+# Needs the session's menu_command and `transcript` (the file the clipboard's text goes to).
+copy_transcript_until() {
+  local what=$1
+  shift
+  local deadline=$((SECONDS + 60))
+  while :; do
+    menu_command e c
+    xclip -o -selection clipboard >"$transcript" 2>/dev/null || true
+    grep -q "$@" "$transcript" && return 0
+    ((SECONDS < deadline)) || fail "the transcript never showed $what"
+    sleep 0.5
+  done
+}
+
 # Starts Xvfb on a free display and exports DISPLAY.
 start_xvfb() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
