@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows program, its libraries and their tests and runs the tests under Wine;
-# the 32-bit build is compiled only, since this machine's Wine runs 64-bit programs alone.
+# Cross-builds the Windows program, its libraries and their tests and runs the tests under Wine,
+# then the operator's session with the program (in an X server of its own); the 32-bit build is
+# compiled only, since this machine's Wine runs 64-bit programs alone.
 # Usage: windows-test.sh <64-bit build folder> <32-bit build folder> [ctest arguments...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,5 +30,10 @@ wine_session_start "$PWD/$build64/wineprefix" null
 echo "=== Windows (x86_64): tests under Wine"
 cd "$build64"
 started=$(date +%s)
-ctest --output-on-failure --timeout 300 -j "$jobs" "$@"
+ctest --output-on-failure --timeout 300 -j "$jobs" -LE e2e "$@"
 echo "windows tests took $(( $(date +%s) - started )) s"
+
+echo "=== Windows (x86_64): the operator's session under Wine"
+started=$(date +%s)
+ctest --output-on-failure -L e2e "$@"
+echo "windows end-to-end test took $(( $(date +%s) - started )) s"

@@ -65,25 +65,6 @@ icon_in_tray() { [[ -n "$(tray_icon)" ]]; }
 wait_for 60 "the program's icon in the tray" icon_in_tray
 icon=$(printf '%d' "$(tray_icon)")
 
-# The windows of the running program that the window manager manages, as it lists them (hex ids).
-program_windows() {
-  local w
-  for w in $(xprop -root _NET_CLIENT_LIST | grep -o '0x[0-9a-f]*'); do
-    [[ $(xprop -id "$w" _NET_WM_PID 2>/dev/null | awk '{ print $3 }') == "$program" ]] && echo "$w"
-  done
-  return 0
-}
-# A window's title as the window manager shows it.
-title_of() { xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'; }
-# window_titled TITLE: a window of the program besides the main window has exactly this title.
-window_titled() {
-  local w
-  for w in $(program_windows); do
-    [[ $w != "${window_hex:-}" && "$(title_of "$w")" == "$1" ]] && return 0
-  done
-  return 1
-}
-no_window_titled() { ! window_titled "$1"; }
 
 # The main window: the program's first managed window, before any dialog is open.
 main_window() { program_windows | head -n 1; }
@@ -117,35 +98,6 @@ menu_command() {
   wait_for 60 "the menu of alt+$1 to open" has_popup
   xdotool key "$2"
   wait_for 60 "the menu to close" no_popups
-}
-
-# copy_transcript_until WHAT GREP_ARGS...: Edit > Copy until the clipboard's transcript matches.
-copy_transcript_until() {
-  local what=$1
-  shift
-  local deadline=$((SECONDS + 60))
-  while :; do
-    menu_command e c
-    xclip -o -selection clipboard >"$transcript" 2>/dev/null || true
-    grep -q "$@" "$transcript" && return 0
-    ((SECONDS < deadline)) || fail "the transcript never showed $what"
-    sleep 0.5
-  done
-}
-
-# Sets X, Y (absolute, of the window's inside), WIDTH and HEIGHT of a window.
-window_geometry() {
-  local info
-  info=$(xwininfo -id "$1")
-  X=$(awk '/Absolute upper-left X:/ { print $4 }' <<<"$info")
-  Y=$(awk '/Absolute upper-left Y:/ { print $4 }' <<<"$info")
-  WIDTH=$(awk '/^ *Width:/ { print $2 }' <<<"$info")
-  HEIGHT=$(awk '/^ *Height:/ { print $2 }' <<<"$info")
-}
-
-type_command() {
-  xdotool type --delay 30 "$1"
-  xdotool key Return
 }
 
 log "File > Start Server: no settings yet, so the open-file dialog asks for the server"

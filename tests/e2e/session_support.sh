@@ -1,7 +1,8 @@
 # Shared by the end-to-end sessions: messages, polling waits, a private home, an X server of
-# their own, and a clean-up that ends every process the session started. Source it after setting
-# `work` (the session's scratch folder); add each started process to `pids`. A session may define
-# show_more_on_failure to print more when it fails.
+# their own, the program's windows as the window manager shows them, and a clean-up that ends
+# every process the session started. Source it after setting `work` (the session's scratch
+# folder); add each started process to `pids`. A session may define show_more_on_failure to print
+# more when it fails, and stop_more to end what it started that `pids` cannot hold.
 pids=()
 
 log() { printf '[e2e] %s\n' "$*"; }
@@ -13,6 +14,7 @@ cleanup() {
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
     kill "${pids[i]}" 2>/dev/null || true
   done
+  if declare -F stop_more >/dev/null; then stop_more; fi
   wait 2>/dev/null || true
   if [[ $status -ne 0 ]]; then
     for f in "$work"/*.log; do
@@ -49,6 +51,60 @@ use_private_home() {
   export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
   mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
   unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER
+}
+
+# What the window manager shows of the program under test. Set `program` (its process id) first,
+# and `window_hex` (its main window, as xprop writes ids) once it is known.
+
+# The windows of the running program that the window manager manages, as it lists them (hex ids).
+program_windows() {
+  local w
+  for w in $(xprop -root _NET_CLIENT_LIST | grep -o '0x[0-9a-f]*'); do
+    [[ $(xprop -id "$w" _NET_WM_PID 2>/dev/null | awk '{ print $3 }') == "$program" ]] && echo "$w"
+  done
+  return 0
+}
+# A window's title as the window manager shows it.
+title_of() { xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'; }
+# window_titled TITLE: a window of the program besides the main window has exactly this title.
+window_titled() {
+  local w
+  for w in $(program_windows); do
+    [[ $w != "${window_hex:-}" && "$(title_of "$w")" == "$1" ]] && return 0
+  done
+  return 1
+}
+no_window_titled() { ! window_titled "$1"; }
+
+# Sets X, Y (absolute, of the window's inside), WIDTH and HEIGHT of a window.
+window_geometry() {
+  local info
+  info=$(xwininfo -id "$1")
+  X=$(awk '/Absolute upper-left X:/ { print $4 }' <<<"$info")
+  Y=$(awk '/Absolute upper-left Y:/ { print $4 }' <<<"$info")
+  WIDTH=$(awk '/^ *Width:/ { print $2 }' <<<"$info")
+  HEIGHT=$(awk '/^ *Height:/ { print $2 }' <<<"$info")
+}
+
+# Types a line where the keyboard focus is and presses Enter.
+type_command() {
+  xdotool type --delay 30 "$1"
+  xdotool key Return
+}
+
+# copy_transcript_until WHAT GREP_ARGS...: Edit > Copy until the clipboard's transcript matches.
+# Needs the session's menu_command and `transcript` (the file the clipboard's text goes to).
+copy_transcript_until() {
+  local what=$1
+  shift
+  local deadline=$((SECONDS + 60))
+  while :; do
+    menu_command e c
+    xclip -o -selection clipboard >"$transcript" 2>/dev/null || true
+    grep -q "$@" "$transcript" && return 0
+    ((SECONDS < deadline)) || fail "the transcript never showed $what"
+    sleep 0.5
+  done
 }
 
 # Starts Xvfb on a free display and exports DISPLAY.

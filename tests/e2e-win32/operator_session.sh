@@ -1,0 +1,278 @@
+#!/usr/bin/env bash
+# An operator's session with the Windows program under Wine, in Xvfb with openbox and the tint2
+# tray, both programs copied into a folder whose name has a blank: locate the demo server through
+# the open-file dialog and type "status" straight after it, read the transcript through Edit >
+# Copy and the clipboard (a line with non-ASCII text pasted into the entry among it), see an
+# "ERROR: " line, see that Escape leaves the About box open and Enter closes it, hide the window
+# into the tray with its minimize button and bring it back with a double click on the icon, choose
+# a face and a size in the font dialog, stop the server with Yes, point the program at a file that
+# is no program and see the failed launch's error box, end with File > Exit, and compare the
+# settings file byte for byte. Titles are checked whole, as the window manager shows them. Every
+# wait polls for something the operator could see, with a generous limit; none waits for a fixed
+# time.
+# Usage: operator_session.sh WINDOWS_BUILD_DIR VELMORWRAPPER_EXE DEMO_SERVER_EXE SCREENSHOT_PNG
+set -euo pipefail
+
+build=$(cd "$1" && pwd)
+screenshot=$4
+work=$(mktemp -d -t velmor-e2e-win32.XXXXXX)
+folder="$work/Velmor Wrapper"
+settings="$folder/VelmorWrapper.ini"
+transcript="$work/transcript"
+# shellcheck source=tests/e2e/session_support.sh
+source "$(dirname "$0")/../e2e/session_support.sh"
+show_more_on_failure() {
+  if [[ -f "$transcript" ]]; then echo "--- last transcript"; cat "$transcript"; fi
+  if [[ -f "$settings" ]]; then echo "--- settings file"; od -c "$settings"; fi
+}
+
+require_tools Xvfb openbox tint2 xdotool xclip xprop xwininfo import
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+[[ -x $wine && -x $wineserver ]] || fail "Wine is missing (scripts/setup.sh windows installs it)"
+
+mkdir -p "$folder"
+cp "$2" "$folder/VelmorWrapper.exe"
+cp "$3" "$folder/velmor_demo_server.exe"
+echo "These are notes, not a program." >"$folder/not a server.exe"
+# The folder as the program names it: Wine shows the root of the file system as drive Z:.
+windows_folder="Z:${folder//\//\\}"
+demo="$windows_folder\\velmor_demo_server.exe"
+
+use_private_home
+# A Wine prefix of its own, made once per build folder, with a home that lasts as long: the prefix
+# links the user's Documents and Desktop to the home it was made with, and the open-file dialog
+# cannot open where those links lead nowhere. Its wineserver and Wine's services live as long as
+# this session, so that they talk to this session's X server.
+export HOME="$build/e2e-win32/home" WINEPREFIX="$build/e2e-win32/prefix" WINEDEBUG=-all \
+  WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
+mkdir -p "$HOME"
+if [[ ! -d "$WINEPREFIX/drive_c" ]]; then
+  log "preparing the Wine prefix $WINEPREFIX"
+  (unset DISPLAY; "$wine" wineboot --init >"$work/wineboot.log" 2>&1 </dev/null) || fail "wineboot --init"
+  "$wineserver" -w
+fi
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w
+stop_more() { "$wineserver" -k 2>/dev/null || true; "$wineserver" -w 2>/dev/null || true; }
+
+log "starting Xvfb, openbox and the tint2 tray"
+start_xvfb
+
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+wait_for 60 "openbox to manage the screen" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+
+tint2 >"$work/tint2.log" 2>&1 &
+pids+=($!)
+panel_window() { xdotool search --class '^tint2$' 2>/dev/null | head -n 1; }
+has_panel() { [[ -n "$(panel_window)" ]]; }
+wait_for 60 "the tray's panel" has_panel
+panel=$(panel_window)
+# Wine's services (explorer holds the desktop and the tray), started now, with the display. Wine
+# ends them whenever its last program ends and starts them again with the next: a program started
+# while they go or come lost its keys about one start in four, its window active on the screen
+# but not for Wine. An idle program, a command prompt waiting on a pipe that nobody writes to,
+# keeps them up for the session.
+mkfifo "$work/idle"
+"$wine" cmd.exe <>"$work/idle" >/dev/null 2>&1 &
+pids+=($!)
+"$wine" wineboot >"$work/wineboot.log" 2>&1 </dev/null || fail "wineboot"
+
+log "starting the program"
+"$wine" "$folder/VelmorWrapper.exe" >"$work/program.log" 2>&1 &
+program=$!
+pids+=("$program")
+
+# The icons in the tray: Wine's explorer embeds one window per icon in tint2's panel.
+tray_icons() { xwininfo -tree -id "$panel" 2>/dev/null | awk '/\("explorer.exe" "explorer.exe"\)/ { print $1 }'; }
+icon_in_tray() { [[ $(tray_icons | wc -l) -eq 1 ]]; }
+no_icon_in_tray() { [[ -z "$(tray_icons)" ]]; }
+wait_for 60 "the program's icon in the tray" icon_in_tray
+
+# focused_dialog TITLE: the window that keys go to is one of the program's besides the main window
+# and has exactly this title. Wine moves the X input focus to a window once that window is active,
+# so keys sent before can go astray.
+focused_dialog() {
+  local w
+  w=$(xdotool getwindowfocus 2>/dev/null) || return 1
+  [[ $w != "$window" && $(xdotool getactivewindow 2>/dev/null) == "$w" && "$(title_of "$w")" == "$1" ]] \
+    && [[ $(xprop -id "$w" _NET_WM_PID 2>/dev/null | awk '{ print $3 }') == "$program" ]]
+}
+
+main_window() { program_windows | head -n 1; }
+has_main_window() { [[ -n "$(main_window)" ]]; }
+wait_for 60 "the main window" has_main_window
+window_hex=$(main_window)
+window=$((window_hex))
+[[ $(title_of "$window_hex") == "VelmorWrapper" ]] || fail "the main window's title is \"$(title_of "$window_hex")\""
+
+# Menus are unmanaged windows of the program's class.
+popups() {
+  local w
+  for w in $(xdotool search --onlyvisible --class '^velmorwrapper\.exe$' 2>/dev/null); do
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && echo "$w"
+  done
+  return 0
+}
+no_popups() { [[ -z "$(popups)" ]]; }
+has_popup() { [[ -n "$(popups)" ]]; }
+# Keys go where the X input focus is: Wine moves it to the main window once the window is active.
+main_window_focused() {
+  [[ $(xdotool getactivewindow 2>/dev/null) == "$window" && $(xdotool getwindowfocus 2>/dev/null) == "$window" ]]
+}
+
+# menu_command MENU_KEY ITEM_KEY: opens a menu of the menu bar with Alt and its access key,
+# then picks an item by its access key.
+menu_command() {
+  wait_for 60 "the main window to have the focus" main_window_focused
+  xdotool key "alt+$1"
+  wait_for 60 "the menu of alt+$1 to open" has_popup
+  xdotool key "$2"
+  wait_for 60 "the menu to close" no_popups
+}
+
+# locate FILE: types a path into the open-file dialog and accepts it.
+locate() {
+  wait_for 60 "the open-file dialog to have the focus" focused_dialog "Locate Velmor Executable"
+  xdotool type --delay 30 "$1"
+  xdotool key Return
+  wait_for 60 "the open-file dialog to close" no_window_titled "Locate Velmor Executable"
+}
+
+log "File > Start Server: no settings yet, so the open-file dialog asks for the server"
+menu_command f s
+locate "$demo"
+wait_for 60 "locating the server to write the settings file" test -f "$settings"
+
+log "sending \"status\" with Enter straight after the dialog: the keys go to the command line"
+wait_for 60 "the main window to have the focus again" main_window_focused
+type_command status
+copy_transcript_until "the status answer" '^Status: running for [0-9]* s, 0 players online, 0 commands handled\.$'
+[[ $(head -n 1 "$transcript") == "Starting Velmor in $demo..." ]] || fail "the view starts with the start announcement"
+grep -qx 'Velmor demo server 1.0' "$transcript" || fail "banner's first line"
+! grep -q 'Unknown command' "$transcript" || fail "the server received another command: $(grep 'Unknown command' "$transcript")"
+echo_line=$(grep -nx 'status' "$transcript" | head -n 1 | cut -d: -f1)
+answer_line=$(grep -n '^Status: running for' "$transcript" | head -n 1 | cut -d: -f1)
+[[ -n $echo_line && $echo_line -lt $answer_line ]] || fail "the command is echoed before its answer"
+
+log "the server's error output is marked"
+type_command say
+copy_transcript_until "the marked error line" -x 'ERROR: Usage: say <text>'
+
+log "non-ASCII text pasted into the entry, sent, and copied back byte for byte"
+greeting='Grüße, café à 5 € — ½'
+printf 'say %s' "$greeting" | xclip -i -selection clipboard
+wait_for 60 "the main window to have the focus" main_window_focused
+xdotool key ctrl+v Return
+# Whole lines compared as bytes, in UTF-8.
+copy_transcript_until "the answer to the pasted line" -axF "[Server] $greeting"
+grep -axqF "say $greeting" "$transcript" || fail "the pasted line is echoed as it was sent"
+
+log "Help > About: Escape leaves the box open (it has no cancel button), Enter closes it"
+# Wine stamps each key it takes from the X server on the program's user-time window.
+user_time_window=$(xprop -id "$window" _NET_WM_USER_TIME_WINDOW | grep -o '0x[0-9a-f]*$')
+user_time() { xprop -id "$user_time_window" _NET_WM_USER_TIME | awk '{ print $3 }'; }
+# A line waits in the entry: had Escape closed the box, the Enter after it would send the line.
+wait_for 60 "the main window to have the focus" main_window_focused
+xdotool type --delay 30 "say the About box stayed"
+menu_command h a
+wait_for 60 "the About box to have the focus" focused_dialog "About"
+before_escape=$(user_time)
+xdotool key Escape
+escape_taken() { [[ $(user_time) != "$before_escape" ]]; }
+wait_for 60 "Wine to take the Escape key" escape_taken
+wait_for 60 "the About box to stay, with the focus, after Escape" focused_dialog "About"
+xdotool key Return
+wait_for 60 "the About box to close with Enter" no_window_titled "About"
+type_command " open"
+copy_transcript_until "the line completed after the About box" -x '\[Server\] the About box stayed open'
+
+log "screenshot of the window with the running server"
+wait_for 60 "the main window to have the focus" main_window_focused
+mkdir -p "$(dirname "$screenshot")"
+import -frame -window "$window" -define png:exclude-chunk=date,time "$screenshot"
+
+# The server, found by its path: Wine's processes show their Windows path as their command line.
+server_pid() {
+  { pgrep -af 'velmor_demo_server\.exe' || true; } | folder=$windows_folder awk 'index($0, ENVIRON["folder"]) { print $1 }'
+}
+server=$(server_pid)
+[[ -n $server ]] || fail "the server runs"
+no_server_left() { [[ -z "$(server_pid)" ]]; }
+
+log "minimize with the title bar's button: the window leaves the screen and the task list"
+heartbeats_before=$(grep -c '^Heartbeat:' "$transcript" || true)
+in_client_list() { xprop -root _NET_CLIENT_LIST | grep -qw "$window_hex"; }
+is_viewable() { xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+hidden_in_tray() { ! is_viewable && ! in_client_list; }
+# openbox's title bar: the buttons minimize, maximize, close at the right end, 16 pixels apart.
+window_geometry "$window"
+read -r _ frame_right frame_top _ < <(xprop -id "$window" _NET_FRAME_EXTENTS | grep -o '[0-9, ]*$' | tr -d ,)
+xdotool mousemove --sync $((X + WIDTH + frame_right - 44)) $((Y - frame_top / 2)) click 1
+wait_for 60 "the window to hide into the tray" hidden_in_tray
+icon_in_tray || fail "the icon stays in the tray"
+# The server prints (its heartbeat comes every 5 s) while nobody sees the window.
+server_output_bytes() { awk '/^wchar:/ { print $2 }' "/proc/$server/io"; }
+hidden_output_from=$(server_output_bytes)
+server_printed_while_hidden() { (($(server_output_bytes) > hidden_output_from)); }
+wait_for 60 "the server to print while the window is hidden" server_printed_while_hidden
+
+log "double click on the tray icon brings the window back"
+window_geometry "$(tray_icons)"
+xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click --repeat 2 --delay 120 1
+restored() { is_viewable && in_client_list && ! xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
+wait_for 60 "the window to come back" restored
+wait_for 60 "the window to be active again, with the focus" main_window_focused
+# No click first: the keys must land in the command line, which had the focus before.
+type_command "say back from the tray"
+copy_transcript_until "the line typed after the restore" -x '\[Server\] back from the tray'
+heartbeats_after=$(grep -c '^Heartbeat:' "$transcript" || true)
+((heartbeats_after > heartbeats_before)) || fail "output kept arriving while the window was hidden"
+
+log "Options > Font: a face and a size chosen in the font dialog are stored"
+menu_command o f
+wait_for 60 "the font dialog to have the focus" focused_dialog "Font"
+# The face's box has the focus, its text selected; Tab goes on to the style, then to the size.
+xdotool type --delay 30 Tahoma
+xdotool key Tab Tab
+xdotool type --delay 30 10
+xdotool key Return
+wait_for 60 "the font dialog to close" no_window_titled "Font"
+font_stored() { grep -qz $'FontName=Tahoma\r\nFontSize=10\r\n' "$settings"; }
+wait_for 60 "the chosen face and size in the settings file" font_stored
+
+log "File > Stop Server, answered Yes with Enter"
+menu_command f t
+wait_for 60 "the confirmation to have the focus" focused_dialog "Confirm"
+xdotool key Return
+wait_for 60 "the confirmation to close" no_window_titled "Confirm"
+copy_transcript_until "the stop lines" -x 'Done.'
+[[ $(grep -x -B 1 -m 1 'Done.' "$transcript" | head -n 1) == "Stopping Velmor in $demo..." ]] || fail "stop announcement"
+wait_for 60 "no server process left" no_server_left
+
+log "a file that is no program: the failed launch's error box"
+menu_command o l
+locate "$windows_folder\\not a server.exe"
+menu_command f s
+wait_for 60 "the error box to have the focus" focused_dialog "VelmorWrapper"
+xdotool key Return
+wait_for 60 "the error box to close" no_window_titled "VelmorWrapper"
+menu_command o l
+locate "$demo"
+
+log "File > Exit closes the program and takes its icon out of the tray"
+menu_command f x
+program_gone() { ! kill -0 "$program" 2>/dev/null; }
+wait_for 60 "the program to end" program_gone
+exit_code=0
+wait "$program" || exit_code=$?
+[[ $exit_code -eq 0 ]] || fail "the program ended with exit code $exit_code"
+wait_for 60 "the icon to leave the tray" no_icon_in_tray
+
+log "the settings file, byte for byte"
+printf '[Window]\r\nFontName=Tahoma\r\nFontSize=10\r\nFontStyle=[]\r\n\r\n[Server]\r\nExePath=%s\r\n\r\n' "$demo" \
+  >"$work/expected.ini"
+cmp "$work/expected.ini" "$settings" || fail "settings file differs: $(od -c "$settings" | head -n 20)"
+
+log "operator session under Wine: 1 passed, 0 failed"
