@@ -27,5 +27,6 @@ fi
 # A prefix of its own, so that the Windows tests' runs and this one never share a wineserver.
 # shellcheck source=../scripts/wine-session.sh
 source scripts/wine-session.sh
+trap wine_session_end EXIT
 wine_session_start "$PWD/$build/wineprefix-bench" >&2
 "$wine" "$build/bench/win32/win_view_bench.exe" "${@:2}"

@@ -25,6 +25,7 @@ cmake --build "$build64" -j "$jobs" -- --no-print-directory
 # shellcheck source=wine-session.sh
 source scripts/wine-session.sh
 unset DISPLAY
+trap wine_session_end EXIT
 wine_session_start "$PWD/$build64/wineprefix" null
 
 echo "=== Windows (x86_64): tests under Wine"

@@ -1,9 +1,10 @@
 # Sourced by the scripts that run our Windows programs under Wine (tests, benchmarks).
 # wine_session_start PREFIX [GRAPHICS]: with the DISPLAY the programs are to use (Wine's desktop
 # and tray live in its services), makes the Wine prefix once, then starts a persistent wineserver
-# with Wine's own services and one idle program kept running until the calling script exits, when
-# everything of the prefix is ended. GRAPHICS chooses Wine's graphics driver before the services
-# start ("null": windows drawn without a display, for tests that show windows with no X server).
+# with Wine's own services and one idle program kept running until wine_session_end, which the
+# calling script runs when it exits: it ends everything of the prefix. GRAPHICS chooses Wine's
+# graphics driver before the services start ("null": windows drawn without a display, for tests
+# that show windows with no X server).
 #
 # Why the idle program: Wine ends its services (explorer, services, plugplay...) whenever its last
 # program ends, and starts them again with the next one. A program started while they are going
@@ -16,16 +17,16 @@ wine_session_start() {
     /usr/lib/wine/wine64 wineboot --init
     /usr/lib/wine/wineserver -w
   fi
-  # A wineserver left running for this prefix (a run by hand) gives way to a persistent one.
-  if ! /usr/lib/wine/wineserver -p 2>/dev/null; then
-    /usr/lib/wine/wineserver -k 2>/dev/null || true
-    /usr/lib/wine/wineserver -w
-    /usr/lib/wine/wineserver -p
-  fi
-  trap wine_session_end EXIT
+  # A wineserver left running for this prefix (a run by hand, or one with another display) gives
+  # way to a persistent one of our own.
+  /usr/lib/wine/wineserver -k 2>/dev/null || true
+  /usr/lib/wine/wineserver -w
   if [[ -n "${2:-}" ]]; then
     /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d "$2" /f >/dev/null
+    # Until the services that reg started without the driver are gone.
+    /usr/lib/wine/wineserver -w
   fi
+  /usr/lib/wine/wineserver -p
   /usr/lib/wine/wine64 wineboot >/dev/null 2>&1 </dev/null
   # The idle program: a command prompt waiting on a pipe that nobody writes to.
   wine_session_idle=$(mktemp -u -t velmor-wine-idle.XXXXXX)

@@ -44,17 +44,11 @@ use_private_home
 # links the user's Documents and Desktop to the home it was made with, and the open-file dialog
 # cannot open where those links lead nowhere. Its wineserver and Wine's services live as long as
 # this session, so that they talk to this session's X server.
-export HOME="$build/e2e-win32/home" WINEPREFIX="$build/e2e-win32/prefix" WINEDEBUG=-all \
-  WINEDLLOVERRIDES="mscoree,mshtml=" LC_ALL=C.UTF-8
+export HOME="$build/e2e-win32/home" LC_ALL=C.UTF-8
 mkdir -p "$HOME"
-if [[ ! -d "$WINEPREFIX/drive_c" ]]; then
-  log "preparing the Wine prefix $WINEPREFIX"
-  (unset DISPLAY; "$wine" wineboot --init >"$work/wineboot.log" 2>&1 </dev/null) || fail "wineboot --init"
-  "$wineserver" -w
-fi
-"$wineserver" -k 2>/dev/null || true
-"$wineserver" -w
-stop_more() { "$wineserver" -k 2>/dev/null || true; "$wineserver" -w 2>/dev/null || true; }
+# shellcheck source=../../scripts/wine-session.sh
+source "$(dirname "$0")/../../scripts/wine-session.sh"
+stop_more() { wine_session_end; }
 
 log "starting Xvfb, openbox and the tint2 tray"
 start_xvfb
@@ -69,15 +63,10 @@ panel_window() { xdotool search --class '^tint2$' 2>/dev/null | head -n 1; }
 has_panel() { [[ -n "$(panel_window)" ]]; }
 wait_for 60 "the tray's panel" has_panel
 panel=$(panel_window)
-# Wine's services (explorer holds the desktop and the tray), started now, with the display. Wine
-# ends them whenever its last program ends and starts them again with the next: a program started
-# while they go or come lost its keys about one start in four, its window active on the screen
-# but not for Wine. An idle program, a command prompt waiting on a pipe that nobody writes to,
-# keeps them up for the session.
-mkfifo "$work/idle"
-"$wine" cmd.exe <>"$work/idle" >/dev/null 2>&1 &
-pids+=($!)
-"$wine" wineboot >"$work/wineboot.log" 2>&1 </dev/null || fail "wineboot"
+# Wine's services (explorer holds the desktop and the tray), started now, with the display, and
+# kept up for the session (see wine-session.sh): a program started while they go or come lost its
+# keys about one start in four, its window active on the screen but not for Wine.
+wine_session_start "$build/e2e-win32/prefix" >"$work/wine-session.log" 2>&1
 
 log "starting the program"
 "$wine" "$folder/VelmorWrapper.exe" >"$work/program.log" 2>&1 &
