@@ -137,13 +137,7 @@ wait_for 60 "locating the server to write the settings file" test -f "$settings"
 log "sending \"status\" with Enter straight after the dialog: the keys go to the command line"
 wait_for 60 "the main window to have the focus again" main_window_focused
 type_command status
-copy_transcript_until "the status answer" '^Status: running for [0-9]* s, 0 players online, 0 commands handled\.$'
-[[ $(head -n 1 "$transcript") == "Starting Velmor in $demo..." ]] || fail "the view starts with the start announcement"
-grep -qx 'Velmor demo server 1.0' "$transcript" || fail "banner's first line"
-! grep -q 'Unknown command' "$transcript" || fail "the server received another command: $(grep 'Unknown command' "$transcript")"
-echo_line=$(grep -nx 'status' "$transcript" | head -n 1 | cut -d: -f1)
-answer_line=$(grep -n '^Status: running for' "$transcript" | head -n 1 | cut -d: -f1)
-[[ -n $echo_line && $echo_line -lt $answer_line ]] || fail "the command is echoed before its answer"
+check_first_status_answer "$demo"
 
 log "the server's error output is marked"
 type_command say
@@ -201,23 +195,14 @@ read -r _ frame_right frame_top _ < <(xprop -id "$window" _NET_FRAME_EXTENTS | g
 xdotool mousemove --sync $((X + WIDTH + frame_right - 44)) $((Y - frame_top / 2)) click 1
 wait_for 60 "the window to hide into the tray" hidden_in_tray
 icon_in_tray || fail "the icon stays in the tray"
-# The server prints (its heartbeat comes every 5 s) while nobody sees the window.
-server_output_bytes() { awk '/^wchar:/ { print $2 }' "/proc/$server/io"; }
-hidden_output_from=$(server_output_bytes)
-server_printed_while_hidden() { (($(server_output_bytes) > hidden_output_from)); }
-wait_for 60 "the server to print while the window is hidden" server_printed_while_hidden
+wait_for_output_while_hidden "$server"
 
 log "double click on the tray icon brings the window back"
-window_geometry "$(tray_icons)"
-xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click --repeat 2 --delay 120 1
+double_click "$(tray_icons)"
 restored() { is_viewable && in_client_list && ! xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
 wait_for 60 "the window to come back" restored
 wait_for 60 "the window to be active again, with the focus" main_window_focused
-# No click first: the keys must land in the command line, which had the focus before.
-type_command "say back from the tray"
-copy_transcript_until "the line typed after the restore" -x '\[Server\] back from the tray'
-heartbeats_after=$(grep -c '^Heartbeat:' "$transcript" || true)
-((heartbeats_after > heartbeats_before)) || fail "output kept arriving while the window was hidden"
+check_back_from_tray "$heartbeats_before"
 
 log "Options > Font: a face and a size chosen in the font dialog are stored"
 menu_command o f

@@ -121,13 +121,7 @@ wait_for 60 "the open-file dialog to close" no_window_titled "Locate Velmor Exec
 log "sending \"status\" with Enter, at once: the keys go to the command line"
 wait_for 60 "the main window to be active again" main_window_active
 type_command status
-copy_transcript_until "the status answer" '^Status: running for [0-9]* s, 0 players online, 0 commands handled\.$'
-[[ $(head -n 1 "$transcript") == "Starting Velmor in $demo..." ]] || fail "the view starts with the start announcement"
-grep -qx 'Velmor demo server 1.0' "$transcript" || fail "banner's first line"
-! grep -q 'Unknown command' "$transcript" || fail "the server received another command: $(grep 'Unknown command' "$transcript")"
-echo_line=$(grep -nx 'status' "$transcript" | head -n 1 | cut -d: -f1)
-answer_line=$(grep -n '^Status: running for' "$transcript" | head -n 1 | cut -d: -f1)
-[[ -n $echo_line && $echo_line -lt $answer_line ]] || fail "the command is echoed before its answer"
+check_first_status_answer "$demo"
 
 log "Help > About, closed with Enter"
 menu_command h a
@@ -148,27 +142,18 @@ hidden_in_tray() { ! is_viewable && ! in_client_list; }
 xdotool windowminimize "$window"
 wait_for 60 "the window to hide into the tray" hidden_in_tray
 icon_in_tray || fail "the icon stays in the tray"
-# The server prints (its heartbeat comes every 5 s) while nobody sees the window.
 server=$(ps -o pid= --ppid "$program" | head -n 1 | tr -d ' ')
 [[ -n $server ]] || fail "the server runs"
-server_output_bytes() { awk '/^wchar:/ { print $2 }' "/proc/$server/io"; }
-hidden_output_from=$(server_output_bytes)
-server_printed_while_hidden() { (($(server_output_bytes) > hidden_output_from)); }
-wait_for 60 "the server to print while the window is hidden" server_printed_while_hidden
+wait_for_output_while_hidden "$server"
 
 log "double click on the tray icon brings the window back"
-window_geometry "$icon"
-xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click --repeat 2 --delay 120 1
+double_click "$icon"
 restored() {
   is_viewable && in_client_list && ! xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN \
     && [[ $(xdotool getactivewindow 2>/dev/null) == "$window" ]]
 }
 wait_for 60 "the window to come back, active" restored
-# No click first: the keys must land in the command line, which had the focus before.
-type_command "say back from the tray"
-copy_transcript_until "the line typed after the restore" -x '\[Server\] back from the tray'
-heartbeats_after=$(grep -c '^Heartbeat:' "$transcript" || true)
-((heartbeats_after > heartbeats_before)) || fail "output kept arriving while the window was hidden"
+check_back_from_tray "$heartbeats_before"
 
 log "two commands, then Up Up recalls the first and Enter sends it again"
 type_command "say first"

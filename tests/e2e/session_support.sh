@@ -107,6 +107,48 @@ copy_transcript_until() {
   done
 }
 
+# check_first_status_answer SERVER_PATH: after "status" was the first line sent to the demo
+# server, the transcript starts with the start announcement and the banner, the server answered
+# "status" and nothing else, and the command is echoed before its answer.
+check_first_status_answer() {
+  copy_transcript_until "the status answer" '^Status: running for [0-9]* s, 0 players online, 0 commands handled\.$'
+  [[ $(head -n 1 "$transcript") == "Starting Velmor in $1..." ]] || fail "the view starts with the start announcement"
+  grep -qx 'Velmor demo server 1.0' "$transcript" || fail "banner's first line"
+  ! grep -q 'Unknown command' "$transcript" \
+    || fail "the server received another command: $(grep 'Unknown command' "$transcript")"
+  local echo_line answer_line
+  echo_line=$(grep -nx 'status' "$transcript" | head -n 1 | cut -d: -f1)
+  answer_line=$(grep -n '^Status: running for' "$transcript" | head -n 1 | cut -d: -f1)
+  [[ -n $echo_line && $echo_line -lt $answer_line ]] || fail "the command is echoed before its answer"
+}
+
+# wait_for_output_while_hidden PID: the server goes on printing while nobody sees the window (the
+# demo server's heartbeat comes every 5 s).
+server_output_bytes() { awk '/^wchar:/ { print $2 }' "/proc/$1/io"; }
+server_printed_since() { (($(server_output_bytes "$1") > $2)); }
+wait_for_output_while_hidden() {
+  local from
+  from=$(server_output_bytes "$1")
+  wait_for 60 "the server to print while the window is hidden" server_printed_since "$1" "$from"
+}
+
+# double_click WINDOW: a double click in the middle of the window, as on a tray icon.
+double_click() {
+  window_geometry "$1"
+  xdotool mousemove --sync $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click --repeat 2 --delay 120 1
+}
+
+# check_back_from_tray HEARTBEATS_BEFORE: once the window is back from the tray, a line typed at
+# once (no click first) lands in the command line, which had the focus before, and the transcript
+# holds the heartbeats the server printed while the window was hidden.
+check_back_from_tray() {
+  type_command "say back from the tray"
+  copy_transcript_until "the line typed after the restore" -x '\[Server\] back from the tray'
+  local heartbeats_after
+  heartbeats_after=$(grep -c '^Heartbeat:' "$transcript" || true)
+  ((heartbeats_after > $1)) || fail "output kept arriving while the window was hidden"
+}
+
 # Starts Xvfb on a free display and exports DISPLAY.
 start_xvfb() {
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
