@@ -34,27 +34,32 @@ enum CallState { Waiting, Done, Failed, Refused };
 
 } // namespace
 
-// The caller spins on `state` for a moment, then sleeps on `finished`. Not std::atomic::wait:
-// outside Linux, GCC 12's implementation of it can miss a wake-up.
+// The caller spins on `state` for a moment, then sleeps on the invoker's `finished_`. Not
+// std::atomic::wait: outside Linux, GCC 12's implementation of it can miss a wake-up.
 struct QueuedMainThreadInvoker::Call {
     const std::function<void()>* function = nullptr;
     std::exception_ptr error;
     std::atomic<int> state{Waiting};
-    std::mutex mutex;
-    std::condition_variable finished;
-
-    void finish(int outcome)
-    {
-        std::lock_guard lock(mutex);
-        state.store(outcome, std::memory_order_release);
-        finished.notify_one();
-    }
-    void waitUntilFinished()
-    {
-        std::unique_lock lock(mutex);
-        finished.wait(lock, [this] { return state.load(std::memory_order_acquire) != Waiting; });
-    }
 };
+
+// The call lives on its caller's stack, and the caller may return as soon as it sees the state
+// change: storing the state is the last touch of the call, and the wake-up goes through the
+// invoker, which outlives it. (A lock and a condition variable of the call's own were still being
+// released by this thread when the caller had returned and destroyed them: a crash on Windows.)
+void QueuedMainThreadInvoker::finish(Call& call, int outcome)
+{
+    {
+        std::lock_guard lock(finishedMutex_);
+        call.state.store(outcome, std::memory_order_release);
+    }
+    finished_.notify_all();
+}
+
+void QueuedMainThreadInvoker::waitUntilFinished(const Call& call)
+{
+    std::unique_lock lock(finishedMutex_);
+    finished_.wait(lock, [&] { return call.state.load(std::memory_order_acquire) != Waiting; });
+}
 
 QueuedMainThreadInvoker::~QueuedMainThreadInvoker()
 {
@@ -76,7 +81,7 @@ void QueuedMainThreadInvoker::invoke(const std::function<void()>& function)
     }
     auto waiting = [&] { return call.state.load(std::memory_order_acquire) == Waiting; };
     if (spinWhile(waiting))
-        call.waitUntilFinished();
+        waitUntilFinished(call);
     switch (call.state.load(std::memory_order_acquire)) {
     case Failed:
         std::rethrow_exception(call.error);
@@ -114,7 +119,7 @@ void QueuedMainThreadInvoker::drain()
         if (Clock::now() > sliceEnd) {
             if (!requestDrain()) {
                 for (Call* call : waiting_)
-                    call->finish(Refused);
+                    finish(*call, Refused);
                 waiting_.clear();
                 waitingCount_.store(0, std::memory_order_release);
             }
@@ -126,10 +131,10 @@ void QueuedMainThreadInvoker::drain()
         lock.unlock();
         try {
             (*call->function)();
-            call->finish(Done);
+            finish(*call, Done);
         } catch (...) {
             call->error = std::current_exception();
-            call->finish(Failed);
+            finish(*call, Failed);
         }
         // close() may run inside the call (a window closed from a handler); the loop's next turn
         // sees it.
@@ -142,7 +147,7 @@ void QueuedMainThreadInvoker::close()
     std::lock_guard lock(mutex_);
     closed_ = true;
     for (Call* call : waiting_)
-        call->finish(Refused);
+        finish(*call, Refused);
     waiting_.clear();
     waitingCount_.store(0, std::memory_order_release);
 }

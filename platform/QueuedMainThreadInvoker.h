@@ -3,6 +3,7 @@
 #include "platform/MainThreadInvoker.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 
@@ -34,6 +35,8 @@ protected:
 private:
     struct Call;
     bool requestDrain();
+    void finish(Call& call, int outcome);
+    void waitUntilFinished(const Call& call);
 
     std::mutex mutex_;
     std::deque<Call*> waiting_;
@@ -41,6 +44,9 @@ private:
     std::atomic<std::size_t> waitingCount_{0};
     bool drainPosted_ = false;
     bool closed_ = false;
+    // Where callers sleep until their call has run (after a short spin).
+    std::mutex finishedMutex_;
+    std::condition_variable finished_;
 };
 
 } // namespace platform

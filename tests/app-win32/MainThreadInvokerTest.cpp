@@ -7,6 +7,7 @@
 #include <atomic>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 using win32app::Win32MainThreadInvoker;
 
@@ -55,6 +56,28 @@ TEST(Win32MainThreadInvokerTest, WorkersCallsRunOnTheWindowThread)
     EXPECT_EQ(ran, 1000);
     EXPECT_TRUE(allOnWindowThread);
     EXPECT_TRUE(errorCameBack);
+}
+
+// A caller goes on as soon as it sees its call done, while the window's thread may still be
+// telling it so: calls that follow each other as fast as they can, from several workers, all run
+// and nothing breaks (a call's own lock, destroyed by its caller in that moment, crashed this).
+TEST(Win32MainThreadInvokerTest, QuickCallsFromSeveralWorkersAllRun)
+{
+    Win32MainThreadInvoker invoker;
+    constexpr int Workers = 4, Calls = 20000;
+    std::atomic<int> ran{0}, finished{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < Workers; ++w) {
+        workers.emplace_back([&] {
+            for (int i = 0; i < Calls; ++i)
+                invoker.invoke([&] { ++ran; });
+            ++finished;
+        });
+    }
+    serveMessagesUntil([&] { return finished.load() == Workers; });
+    for (std::thread& worker : workers)
+        worker.join();
+    EXPECT_EQ(ran, Workers * Calls);
 }
 
 // Once the window has closed its service, a waiting call and every later one are refused, and
