@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace servertest {
@@ -45,6 +46,15 @@ std::map<ProcessId, ProcessId> processParents()
     return parents;
 }
 
+// When the process began, or nothing when it cannot be asked.
+std::optional<ULONGLONG> creationTime(HANDLE process)
+{
+    FILETIME created, exited, kernel, user;
+    if (!::GetProcessTimes(process, &created, &exited, &kernel, &user))
+        return std::nullopt;
+    return (static_cast<ULONGLONG>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+}
+
 } // namespace
 
 ProcessId currentProcess()
@@ -76,9 +86,24 @@ std::set<int> openDescriptors()
 
 std::set<ProcessId> childProcesses()
 {
+    // A process id is used again once its process has ended, so a process named as ours by a
+    // parent id can be the child of an ended process that had our id (another test program's
+    // server, say); only one that began after us is ours.
+    const std::optional<ULONGLONG> ourStart = creationTime(::GetCurrentProcess());
     std::set<ProcessId> children;
     for (auto [pid, parent] : processParents()) {
-        if (parent == ::GetCurrentProcessId())
+        if (parent != ::GetCurrentProcessId())
+            continue;
+        HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+        if (!process) {
+            // Ended since the snapshot; any other refusal counts it as ours.
+            if (::GetLastError() != ERROR_INVALID_PARAMETER)
+                children.insert(pid);
+            continue;
+        }
+        const std::optional<ULONGLONG> start = creationTime(process);
+        ::CloseHandle(process);
+        if (!start || !ourStart || *start >= *ourStart)
             children.insert(pid);
     }
     return children;
