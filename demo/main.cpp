@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -24,51 +25,58 @@ class InputLines {
 public:
     InputLines()
     {
-        // The reader stays blocked in its read until the process ends; nothing waits for it.
-        std::thread([this] { readAll(); }).detach();
+        // The reader stays blocked in its read until the process ends and nothing waits for it, so
+        // it shares what it fills: "stop" returns from main while the reader may still be taking
+        // the lines after it or the end of input.
+        std::thread([shared = shared_] { readAll(*shared); }).detach();
     }
 
     // Waits until a line or the end of input is there, or until `until`. A line comes without its
     // "\n"; none at the end of input (then ended() is true) or when the time is up.
     std::optional<std::string> next(Clock::time_point until)
     {
-        std::unique_lock lock(mutex_);
-        changed_.wait_until(lock, until, [this] { return !lines_.empty() || ended_; });
-        if (lines_.empty())
+        Shared& shared = *shared_;
+        std::unique_lock lock(shared.mutex);
+        shared.changed.wait_until(lock, until, [&] { return !shared.lines.empty() || shared.ended; });
+        if (shared.lines.empty())
             return std::nullopt;
-        std::string line = std::move(lines_.front());
-        lines_.pop_front();
+        std::string line = std::move(shared.lines.front());
+        shared.lines.pop_front();
         return line;
     }
     bool ended()
     {
-        std::lock_guard lock(mutex_);
-        return ended_ && lines_.empty();
+        std::lock_guard lock(shared_->mutex);
+        return shared_->ended && shared_->lines.empty();
     }
 
 private:
-    void readAll()
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::deque<std::string> lines;
+        bool ended = false;
+    };
+
+    static void readAll(Shared& shared)
     {
         std::string pending;
         char buffer[4096];
         while (const std::size_t count = demo::readInput(buffer, sizeof buffer)) {
             pending.append(buffer, count);
-            std::lock_guard lock(mutex_);
+            std::lock_guard lock(shared.mutex);
             for (auto end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
-                lines_.push_back(pending.substr(0, end));
+                shared.lines.push_back(pending.substr(0, end));
                 pending.erase(0, end + 1);
             }
-            changed_.notify_one();
+            shared.changed.notify_one();
         }
-        std::lock_guard lock(mutex_);
-        ended_ = true;
-        changed_.notify_one();
+        std::lock_guard lock(shared.mutex);
+        shared.ended = true;
+        shared.changed.notify_one();
     }
 
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<std::string> lines_;
-    bool ended_ = false;
+    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
 };
 
 int heartbeatSeconds(int argc, char* argv[])
