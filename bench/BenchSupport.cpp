@@ -3,11 +3,18 @@
 #include "platform/Pipe.h"
 #include "platform/ServerProcess.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <stdexcept>
 
 namespace bench {
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 double seconds(Clock::duration span)
 {

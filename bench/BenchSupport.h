@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -10,6 +11,9 @@ using Clock = std::chrono::steady_clock;
 inline constexpr double MB = 1e6;
 
 double seconds(Clock::duration span);
+
+// The middle value of a few runs (the upper middle of an even count).
+double median(std::vector<double> values);
 
 // What the test server does when it is next started (it inherits the environment).
 void useTestServerScript(const std::string& script);

@@ -388,12 +388,6 @@ std::map<std::string, double> measure(const std::string& what, std::size_t bytes
     return figures;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // The raw pipe and the view, alternately, Runs times each: load that comes and goes on a shared
 // machine then touches both sides of a pair alike. Returns the view runs, each with its pair's
 // ratio added as "ratio", and the raw rates.

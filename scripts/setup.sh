@@ -24,9 +24,10 @@ if [[ "${1:-}" == windows ]]; then
     wine wine64
     # The program icon, rendered from its SVG.
     librsvg2-bin imagemagick
-    # The end-to-end session under Wine: an X server, a window manager, a tray, the tools that
-    # drive and read them, and Wine's own fonts (Tahoma, the dialogs' face).
-    xvfb openbox tint2 xdotool xclip x11-utils procps fonts-wine
+    # The end-to-end session and the benchmark under Wine: an X server (xvfb-run needs xauth), a
+    # window manager, a tray, the tools that drive and read them, and Wine's own fonts (Tahoma,
+    # the dialogs' face).
+    xvfb xauth openbox tint2 xdotool xclip x11-utils procps fonts-wine
   )
 fi
 

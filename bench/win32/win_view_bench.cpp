@@ -302,12 +302,6 @@ ViewRun floodWindow(std::size_t bytes)
     return run;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 int runAll(std::size_t bytes)
 {
     constexpr int Runs = 3;
