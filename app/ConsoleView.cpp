@@ -3,6 +3,7 @@
 #include "app/ConsoleViewAccessible.h"
 #include "window/ConsoleTail.h"
 
+#include <QAccessible>
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
@@ -110,7 +111,12 @@ void TConsoleView::appendUtf8(std::string_view utf8)
     const std::size_t appendedAt = Store.size();
     Store.append(utf8);
     scheduleFrame();
-    scheduleAnnouncement(appendedAt);
+    // Announcements need UTF-16 offsets: counted append by append, and only while assistive
+    // technology listens.
+    if (QAccessible::isActive()) {
+        Store.countUtf16();
+        scheduleAnnouncement(appendedAt);
+    }
 }
 
 void TConsoleView::scheduleAnnouncement(std::size_t appendedAt)

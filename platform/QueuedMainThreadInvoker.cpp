@@ -1,9 +1,9 @@
 #include "platform/QueuedMainThreadInvoker.h"
 
+#include "platform/Processor.h"
+#include "platform/SystemError.h"
+
 #include <chrono>
-#include <condition_variable>
-#include <exception>
-#include <thread>
 
 namespace platform {
 namespace {
@@ -12,53 +12,40 @@ using Clock = std::chrono::steady_clock;
 
 // How long the main thread keeps draining before it gives its event loop a turn.
 constexpr auto DrainSlice = std::chrono::milliseconds(2);
-// How long either side spins for the other before it sleeps: a round trip is a few microseconds
-// of work on each side, and a wake-up from sleep costs about as much again.
-constexpr auto SpinTime = std::chrono::microseconds(40);
 
-// Spins while `waiting` holds, at most SpinTime; returns whether it still holds.
-template <typename Condition>
-bool spinWhile(Condition waiting)
-{
-    const auto until = Clock::now() + SpinTime;
-    for (int turn = 1; waiting(); ++turn) {
-        if (turn % 8 == 0 && Clock::now() > until)
-            return true;
-        // Yielding, not busy-waiting: the server may need this core to produce the output.
-        std::this_thread::yield();
-    }
-    return false;
-}
-
-enum CallState { Waiting, Done, Failed, Refused };
+// The processor that this thread was last moved to, and whether the system refused a move.
+thread_local int movedTo = -1;
+thread_local bool moveRefused = false;
 
 } // namespace
 
-// The caller spins on `state` for a moment, then sleeps on the invoker's `finished_`. Not
-// std::atomic::wait: outside Linux, GCC 12's implementation of it can miss a wake-up.
+enum class QueuedMainThreadInvoker::CallState { Waiting, Done, Failed, Refused };
+
+// Both sides sleep while the other works: spinning would take the core that the server, or the
+// other side of the hand-over, needs to make progress.
 struct QueuedMainThreadInvoker::Call {
     const std::function<void()>* function = nullptr;
     std::exception_ptr error;
-    std::atomic<int> state{Waiting};
+    std::atomic<CallState> state{CallState::Waiting};
 };
 
 // The call lives on its caller's stack, and the caller may return as soon as it sees the state
 // change: storing the state is the last touch of the call, and the wake-up goes through the
 // invoker, which outlives it. (A lock and a condition variable of the call's own were still being
 // released by this thread when the caller had returned and destroyed them: a crash on Windows.)
-void QueuedMainThreadInvoker::finish(Call& call, int outcome)
+void QueuedMainThreadInvoker::settle(Call& call, CallState outcome, std::exception_ptr error)
 {
-    {
-        std::lock_guard lock(finishedMutex_);
-        call.state.store(outcome, std::memory_order_release);
-    }
-    finished_.notify_all();
+    call.error = std::move(error);
+    call.state.store(outcome, std::memory_order_release);
 }
 
-void QueuedMainThreadInvoker::waitUntilFinished(const Call& call)
+// Called with the lock held.
+void QueuedMainThreadInvoker::refuseWaiting()
 {
-    std::unique_lock lock(finishedMutex_);
-    finished_.wait(lock, [&] { return call.state.load(std::memory_order_acquire) != Waiting; });
+    for (Call* call : waiting_)
+        settle(*call, CallState::Refused, nullptr);
+    waiting_.clear();
+    finished_.advance();
 }
 
 QueuedMainThreadInvoker::~QueuedMainThreadInvoker()
@@ -70,6 +57,7 @@ void QueuedMainThreadInvoker::invoke(const std::function<void()>& function)
 {
     Call call;
     call.function = &function;
+    bool wakeDrain = false;
     {
         std::lock_guard lock(mutex_);
         if (closed_)
@@ -77,19 +65,45 @@ void QueuedMainThreadInvoker::invoke(const std::function<void()>& function)
         if (!drainPosted_ && !requestDrain())
             throw HandOverRefused();
         waiting_.push_back(&call);
-        waitingCount_.store(waiting_.size(), std::memory_order_release);
+        wakeDrain = drainWaiting_;
     }
-    auto waiting = [&] { return call.state.load(std::memory_order_acquire) == Waiting; };
-    if (spinWhile(waiting))
-        waitUntilFinished(call);
+    if (wakeDrain)
+        callArrived_.advance();
+    followMainThread();
+    for (;;) {
+        // Read before the state: a call settled after this look moves the counter on.
+        const std::uint32_t seen = finished_.value();
+        if (call.state.load(std::memory_order_acquire) != CallState::Waiting)
+            break;
+        finished_.waitForChange(seen);
+    }
     switch (call.state.load(std::memory_order_acquire)) {
-    case Failed:
+    case CallState::Failed:
         std::rethrow_exception(call.error);
-    case Refused:
+    case CallState::Refused:
         throw HandOverRefused();
     default:
         return;
     }
+}
+
+// A caller and the main thread take turns, so they need one processor between them: on the main
+// thread's, a hand-over never wakes a thread on another processor, and the other processors stay
+// free for the server that produces the output. (Left to the scheduler, the caller and the main
+// thread drift apart and share processors with the server instead: during a flood about half the
+// throughput for more CPU time.)
+void QueuedMainThreadInvoker::followMainThread()
+{
+    const int processor = drainProcessor_.load(std::memory_order_relaxed);
+    if (processor < 0 || processor == movedTo || moveRefused)
+        return;
+    if (const int error = runOnProcessor(processor)) {
+        // Then the scheduler chooses, as it did before; one report is enough.
+        moveRefused = true;
+        reportSystemError("Cannot move a worker thread to the window's processor", error);
+        return;
+    }
+    movedTo = processor;
 }
 
 // Called with the lock held.
@@ -107,35 +121,40 @@ void QueuedMainThreadInvoker::drain()
         if (closed_)
             return;
         if (waiting_.empty()) {
-            lock.unlock();
-            // The worker that was just released usually asks again within microseconds.
-            spinWhile([this] { return waitingCount_.load(std::memory_order_acquire) == 0; });
-            lock.lock();
+            // During a flood the worker asks again as soon as it has read its next chunk: a wake-up
+            // here costs far less than a round trip through the event loop.
+            drainWaiting_ = true;
+            while (waiting_.empty() && Clock::now() < sliceEnd) {
+                const std::uint32_t seen = callArrived_.value();
+                lock.unlock();
+                callArrived_.waitForChangeUntil(seen, sliceEnd);
+                lock.lock();
+            }
+            drainWaiting_ = false;
             if (waiting_.empty()) {
                 drainPosted_ = false;
                 return;
             }
         }
         if (Clock::now() > sliceEnd) {
-            if (!requestDrain()) {
-                for (Call* call : waiting_)
-                    finish(*call, Refused);
-                waiting_.clear();
-                waitingCount_.store(0, std::memory_order_release);
-            }
+            if (!requestDrain())
+                refuseWaiting();
             return;
         }
         Call* call = waiting_.front();
         waiting_.pop_front();
-        waitingCount_.store(waiting_.size(), std::memory_order_release);
         lock.unlock();
+        drainProcessor_.store(currentProcessor(), std::memory_order_relaxed);
+        CallState outcome = CallState::Done;
+        std::exception_ptr error;
         try {
             (*call->function)();
-            finish(*call, Done);
         } catch (...) {
-            call->error = std::current_exception();
-            finish(*call, Failed);
+            outcome = CallState::Failed;
+            error = std::current_exception();
         }
+        settle(*call, outcome, std::move(error));
+        finished_.advance();
         // close() may run inside the call (a window closed from a handler); the loop's next turn
         // sees it.
         lock.lock();
@@ -146,10 +165,7 @@ void QueuedMainThreadInvoker::close()
 {
     std::lock_guard lock(mutex_);
     closed_ = true;
-    for (Call* call : waiting_)
-        finish(*call, Refused);
-    waiting_.clear();
-    waitingCount_.store(0, std::memory_order_release);
+    refuseWaiting();
 }
 
 } // namespace platform

@@ -1,19 +1,21 @@
 #pragma once
 
+#include "platform/ChangeCounter.h"
 #include "platform/MainThreadInvoker.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <deque>
+#include <exception>
 #include <mutex>
 
 namespace platform {
 
 // Hand-overs to a main thread that runs a toolkit's event loop. Calls wait in a queue, and one
 // posted event drains it in whichever event loop the main thread is in (a modal dialog's or a
-// menu's included) while the calling threads wait. During a flood the drain takes the next call as
-// soon as the worker has read its chunk, instead of a round trip through the event loop for each
-// one, and gives the loop back after a short slice so that painting and input go on.
+// menu's included) while the calling threads sleep. During a flood the drain waits for the worker's
+// next call instead of a round trip through the event loop for each one, and gives the loop back
+// after a short slice so that painting and input go on. A caller moves to the processor where the
+// main thread runs its calls, since the two take turns.
 // A toolkit's invoker says how the drain event is posted; close() ends the service: waiting and
 // later calls are refused.
 class QueuedMainThreadInvoker : public MainThreadInvoker {
@@ -34,19 +36,23 @@ protected:
 
 private:
     struct Call;
+    enum class CallState;
     bool requestDrain();
-    void finish(Call& call, int outcome);
-    void waitUntilFinished(const Call& call);
+    void followMainThread();
+    void settle(Call& call, CallState outcome, std::exception_ptr error);
+    void refuseWaiting();
 
     std::mutex mutex_;
     std::deque<Call*> waiting_;
-    // waiting_.size(), for spinning without the lock.
-    std::atomic<std::size_t> waitingCount_{0};
     bool drainPosted_ = false;
+    // The drain sleeps on callArrived_, waiting for the next call.
+    bool drainWaiting_ = false;
     bool closed_ = false;
-    // Where callers sleep until their call has run (after a short spin).
-    std::mutex finishedMutex_;
-    std::condition_variable finished_;
+    ChangeCounter callArrived_;
+    // Moved on whenever calls have been settled; callers sleep on it until theirs is.
+    ChangeCounter finished_;
+    // Where the main thread last ran a call, or -1; callers move there.
+    std::atomic<int> drainProcessor_{-1};
 };
 
 } // namespace platform

@@ -86,7 +86,6 @@ void TranscriptStore::append(std::string_view utf8)
         return;
     if (const char* lastBreak = lastBreakByte(utf8.data(), utf8.data() + utf8.size()))
         LastLineStart = Size + static_cast<std::size_t>(lastBreak - utf8.data()) + 1;
-    countUtf16(utf8);
 
     while (!utf8.empty()) {
         const std::size_t offset = Size % BlockSize;
@@ -97,8 +96,7 @@ void TranscriptStore::append(std::string_view utf8)
         Size += length;
         utf8.remove_prefix(length);
     }
-    // Once the last block is half full, so that a short transcript keeps to one block.
-    if (!NextBlock.valid() && Size % BlockSize >= BlockSize / 2)
+    if (!NextBlock.valid() && Size % BlockSize >= PrepareNextAfter)
         prepareNextBlock();
 }
 
@@ -109,25 +107,34 @@ void TranscriptStore::clear()
     NextBlock = {};
     Size = 0;
     LastLineStart = 0;
+    Utf16Counted = 0;
     Utf16Size = 0;
     std::vector<std::size_t>().swap(Utf16Checkpoints);
 }
 
-// Called before the bytes are stored, while Size is still where they go.
-void TranscriptStore::countUtf16(std::string_view utf8)
+void TranscriptStore::countUtf16() const
 {
-    for (std::size_t pos = Size; !utf8.empty();) {
-        if (pos % CheckpointBytes == 0)
-            Utf16Checkpoints.push_back(Utf16Size);
-        const std::size_t length = std::min(utf8.size(), CheckpointBytes - pos % CheckpointBytes);
-        Utf16Size += utf16Units(utf8.data(), utf8.data() + length);
-        pos += length;
-        utf8.remove_prefix(length);
-    }
+    forEachPiece(Utf16Counted, Size, [this](std::string_view piece) {
+        while (!piece.empty()) {
+            if (Utf16Counted % CheckpointBytes == 0)
+                Utf16Checkpoints.push_back(Utf16Size);
+            const std::size_t length = std::min(piece.size(), CheckpointBytes - Utf16Counted % CheckpointBytes);
+            Utf16Size += utf16Units(piece.data(), piece.data() + length);
+            Utf16Counted += length;
+            piece.remove_prefix(length);
+        }
+    });
+}
+
+std::size_t TranscriptStore::utf16Size() const
+{
+    countUtf16();
+    return Utf16Size;
 }
 
 std::size_t TranscriptStore::utf16Offset(std::size_t pos) const
 {
+    countUtf16();
     if (pos >= Size)
         return Utf16Size;
     const std::size_t checkpoint = pos / CheckpointBytes;
@@ -138,6 +145,7 @@ std::size_t TranscriptStore::utf16Offset(std::size_t pos) const
 
 std::size_t TranscriptStore::byteAtUtf16(std::size_t offset) const
 {
+    countUtf16();
     if (offset >= Utf16Size)
         return Size;
     const auto next = std::upper_bound(Utf16Checkpoints.begin(), Utf16Checkpoints.end(), offset);

@@ -87,13 +87,17 @@ public:
     std::size_t lastBreakIn(std::size_t from, std::size_t to) const;
     std::size_t firstBreakIn(std::size_t from, std::size_t to) const;
 
-    // Character offsets in UTF-16 code units, as the toolkits count them. Both directions read at
-    // most CheckpointBytes of text.
-    std::size_t utf16Size() const { return Utf16Size; }
+    // Character offsets in UTF-16 code units, as the toolkits count them. Only accessibility and
+    // the system's text queries ask, so appends do not count: the first question after them counts
+    // what they added, and then both directions read at most CheckpointBytes of text.
+    std::size_t utf16Size() const;
     // The UTF-16 offset of the character that starts at byte `pos`.
     std::size_t utf16Offset(std::size_t pos) const;
     // Where the character that holds UTF-16 offset `offset` starts; size() at or past the end.
     std::size_t byteAtUtf16(std::size_t offset) const;
+    // Counts what was appended since the last count. A view that will be asked soon calls it after
+    // each append, so that a long flood is never counted at once.
+    void countUtf16() const;
 
     // End of the line before the one that starts at lineStart (lineStart > 0): where its break begins.
     std::size_t previousLineEnd(std::size_t lineStart) const;
@@ -107,16 +111,21 @@ private:
     // touched on another thread meanwhile, so that their faults do not land inside an append.
     void prepareNextBlock();
     std::future<Block> NextBlock;
+    // How full the last block is when the next one is begun: early, since during a flood making a
+    // block takes milliseconds (its pages are new to the system), yet late enough that a short
+    // transcript keeps to one block.
+    static constexpr std::size_t PrepareNextAfter = 64 * 1024;
 
     static constexpr std::size_t CheckpointBytes = 64 * 1024;
-    void countUtf16(std::string_view utf8);
 
     std::vector<Block> Blocks;
     std::size_t Size = 0;
     std::size_t LastLineStart = 0;
-    std::size_t Utf16Size = 0;
+    // The UTF-16 figures of the bytes before Utf16Counted.
+    mutable std::size_t Utf16Counted = 0;
+    mutable std::size_t Utf16Size = 0;
     // UTF-16 code units before every CheckpointBytes-th byte.
-    std::vector<std::size_t> Utf16Checkpoints;
+    mutable std::vector<std::size_t> Utf16Checkpoints;
 };
 
 } // namespace window

@@ -14,6 +14,8 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <vector>
+
 using app::TConsoleView;
 
 namespace {
@@ -122,16 +124,33 @@ private slots:
         QCOMPARE(view->isEmpty(), chunks.join(QString()).isEmpty());
     }
 
-    // The store counts UTF-16 units as Qt does, for text of every width and length.
+    // The store counts UTF-16 units as Qt does, for text of every width and length, whether it is
+    // asked after every append, now and then or only at the end; offsets map both ways past the
+    // store's counting checkpoints (every 64 KiB).
     void storeCountsUtf16AsQtDoes()
     {
         const std::string characters[] = {"a", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF"};
-        std::string text;
-        for (int i = 0; i < 40; ++i) {
-            text += characters[i * 7 % 5];
+        for (int askEvery : {1, 7, 0}) {
             window::TranscriptStore store;
-            store.append(text);
+            std::string text;
+            std::vector<std::size_t> starts;
+            for (int i = 0; text.size() < 200 * 1024; ++i) {
+                std::string chunk;
+                for (int j = 0; j < i % 97; ++j) {
+                    starts.push_back(text.size() + chunk.size());
+                    chunk += characters[(i + j * 7) % 5];
+                }
+                store.append(chunk);
+                text += chunk;
+                if (askEvery != 0 && i % askEvery == 0)
+                    QCOMPARE(store.utf16Size(), static_cast<std::size_t>(QString::fromStdString(text).size()));
+            }
             QCOMPARE(store.utf16Size(), static_cast<std::size_t>(QString::fromStdString(text).size()));
+            for (std::size_t k = 0; k < starts.size(); k += 997) {
+                const auto units = static_cast<std::size_t>(QString::fromStdString(text.substr(0, starts[k])).size());
+                QCOMPARE(store.utf16Offset(starts[k]), units);
+                QCOMPARE(store.byteAtUtf16(units), starts[k]);
+            }
         }
     }
 
