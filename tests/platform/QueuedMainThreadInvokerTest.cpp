@@ -4,9 +4,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#ifndef _WIN32
+#include <sched.h>
+#endif
 
 namespace {
 
@@ -167,3 +172,29 @@ TEST(QueuedMainThreadInvokerTest, ClosingRefusesWaitingAndLaterCalls)
     caller.join();
     EXPECT_TRUE(waitedRefused);
 }
+
+#ifndef _WIN32
+// A worker that hands over runs on the processor where the main thread ran its calls: the two take
+// turns, and apart they would wake each other across processors for every call.
+TEST(QueuedMainThreadInvokerTest, AWorkerMovesToTheMainThreadsProcessor)
+{
+    TestInvoker invoker;
+    std::set<int> mainProcessors;
+    cpu_set_t workerSet;
+    CPU_ZERO(&workerSet);
+    std::atomic<bool> finished{false};
+    std::thread worker([&] {
+        for (int i = 0; i < 3; ++i)
+            invoker.invoke([&] { mainProcessors.insert(::sched_getcpu()); });
+        ::sched_getaffinity(0, sizeof workerSet, &workerSet);
+        finished = true;
+    });
+    invoker.serveUntil([&] { return finished.load(); });
+    worker.join();
+    ASSERT_EQ(CPU_COUNT(&workerSet), 1);
+    int heldOn = 0;
+    while (!CPU_ISSET(heldOn, &workerSet))
+        ++heldOn;
+    EXPECT_TRUE(mainProcessors.count(heldOn)) << "worker held on processor " << heldOn;
+}
+#endif
