@@ -8,7 +8,8 @@ namespace platform {
 
 // A number that threads sleep on until another thread moves it on: how the two sides of a
 // hand-over wake each other. On Linux a sleeper is a futex on the number itself, so waking takes
-// no lock that the woken thread would then have to win.
+// no lock that the woken thread would then have to win; on Windows a wait yields for a moment
+// before it sleeps, since there a wake-up costs more than the other side's turn.
 // The waits may return early; callers check what they wait for and wait again. They throw
 // std::system_error when the system refuses the wait.
 class ChangeCounter {
