@@ -12,6 +12,13 @@ using Clock = std::chrono::steady_clock;
 
 // How long the main thread keeps draining before it gives its event loop a turn.
 constexpr auto DrainSlice = std::chrono::milliseconds(2);
+// How long the drain yields, looking for the worker's next call, before it sleeps. The worker runs
+// on the main thread's processor (see followMainThread), so a yield hands it the processor at
+// once; a sleep would let the scheduler wake the main thread wherever a processor is idle for a
+// moment, often the server's, and the two would fight over it. (A flood of 80-character lines
+// here: 1.29-1.48 of the raw pipe rate and 0.21-0.24 s of CPU per 100 MB with the spin, 0.74-0.89
+// and 0.35-0.40 s without.)
+constexpr auto DrainSpin = std::chrono::microseconds(40);
 
 // The processor that this thread was last moved to, and whether the system refused a move.
 thread_local int movedTo = -1;
@@ -21,8 +28,6 @@ thread_local bool moveRefused = false;
 
 enum class QueuedMainThreadInvoker::CallState { Waiting, Done, Failed, Refused };
 
-// Both sides sleep while the other works: spinning would take the core that the server, or the
-// other side of the hand-over, needs to make progress.
 struct QueuedMainThreadInvoker::Call {
     const std::function<void()>* function = nullptr;
     std::exception_ptr error;
@@ -75,7 +80,7 @@ void QueuedMainThreadInvoker::invoke(const std::function<void()>& function)
         const std::uint32_t seen = finished_.value();
         if (call.state.load(std::memory_order_acquire) != CallState::Waiting)
             break;
-        finished_.waitForChange(seen);
+        finished_.waitForChange(seen, WorthSpinningForTheOtherSide);
     }
     switch (call.state.load(std::memory_order_acquire)) {
     case CallState::Failed:
@@ -127,7 +132,7 @@ void QueuedMainThreadInvoker::drain()
             while (waiting_.empty() && Clock::now() < sliceEnd) {
                 const std::uint32_t seen = callArrived_.value();
                 lock.unlock();
-                callArrived_.waitForChangeUntil(seen, sliceEnd);
+                callArrived_.waitForChangeUntil(seen, sliceEnd, DrainSpin);
                 lock.lock();
             }
             drainWaiting_ = false;

@@ -13,22 +13,9 @@ namespace {
 
 static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t), "a futex is a plain 32-bit word");
 
-std::uint32_t* word(const std::atomic<std::uint32_t>& value)
+std::uint32_t* word(std::atomic<std::uint32_t>& value)
 {
-    return reinterpret_cast<std::uint32_t*>(const_cast<std::atomic<std::uint32_t>*>(&value));
-}
-
-// Sleeps while `value` holds `seen`, until woken or until `deadline` (absolute, on the monotonic
-// clock that steady_clock reads) if one is given.
-void futexWait(const std::atomic<std::uint32_t>& value, std::uint32_t seen, const timespec* deadline)
-{
-    if (::syscall(SYS_futex, word(value), FUTEX_WAIT_BITSET_PRIVATE, seen, deadline, nullptr, FUTEX_BITSET_MATCH_ANY)
-        == 0)
-        return;
-    // Moved on already, interrupted, or the deadline passed: the caller looks again.
-    if (errno == EAGAIN || errno == EINTR || errno == ETIMEDOUT)
-        return;
-    throw std::system_error(errno, std::generic_category(), "Cannot wait for the other thread");
+    return reinterpret_cast<std::uint32_t*>(&value);
 }
 
 } // namespace
@@ -40,18 +27,24 @@ void ChangeCounter::advance()
         throw std::system_error(errno, std::generic_category(), "Cannot wake the other thread");
 }
 
-void ChangeCounter::waitForChange(std::uint32_t seen)
+void ChangeCounter::sleepWhileSame(std::uint32_t seen, const std::chrono::steady_clock::time_point* deadline)
 {
-    futexWait(Value, seen, nullptr);
-}
-
-void ChangeCounter::waitForChangeUntil(std::uint32_t seen, std::chrono::steady_clock::time_point deadline)
-{
-    const auto sinceEpoch = deadline.time_since_epoch();
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch);
-    const timespec until{static_cast<time_t>(seconds.count()),
-        static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch - seconds).count())};
-    futexWait(Value, seen, &until);
+    // An absolute time on the monotonic clock, which steady_clock reads.
+    timespec until{};
+    if (deadline) {
+        const auto sinceEpoch = deadline->time_since_epoch();
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch);
+        until.tv_sec = static_cast<time_t>(seconds.count());
+        until.tv_nsec = static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch - seconds).count());
+    }
+    if (::syscall(SYS_futex, word(Value), FUTEX_WAIT_BITSET_PRIVATE, seen, deadline ? &until : nullptr, nullptr,
+            FUTEX_BITSET_MATCH_ANY)
+        == 0)
+        return;
+    // Moved on already, interrupted, or the deadline passed: the caller looks again.
+    if (errno == EAGAIN || errno == EINTR || errno == ETIMEDOUT)
+        return;
+    throw std::system_error(errno, std::generic_category(), "Cannot wait for the other thread");
 }
 
 } // namespace platform
