@@ -14,10 +14,10 @@ using Clock = std::chrono::steady_clock;
 constexpr auto DrainSlice = std::chrono::milliseconds(2);
 // How long the drain yields, looking for the worker's next call, before it sleeps. The worker runs
 // on the main thread's processor (see followMainThread), so a yield hands it the processor at
-// once; a sleep would let the scheduler wake the main thread wherever a processor is idle for a
-// moment, often the server's, and the two would fight over it. (A flood of 80-character lines
-// here: 1.29-1.48 of the raw pipe rate and 0.21-0.24 s of CPU per 100 MB with the spin, 0.74-0.89
-// and 0.35-0.40 s without.)
+// once, while a sleep lets the scheduler wake the main thread wherever a processor is idle for a
+// moment, often the server's. (Alternating runs of 100 MB floods on a two-processor machine came
+// out ahead with the spin, in throughput and in CPU time; that machine's figures swing widely from
+// hour to hour.)
 constexpr auto DrainSpin = std::chrono::microseconds(40);
 
 // The processor that this thread was last moved to, and whether the system refused a move.
