@@ -1,5 +1,7 @@
 #include "ProcessProbe.h"
 
+#include "platform/win32/UniqueHandle.h"
+
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -9,6 +11,9 @@
 #include <vector>
 
 namespace servertest {
+
+using platform::win32::UniqueHandle;
+
 namespace {
 
 // NtQuerySystemInformation's list of every handle in the system, as ntdll gives it; the SDK
@@ -35,14 +40,13 @@ using QuerySystemInformation = LONG(WINAPI*)(ULONG, void*, ULONG, ULONG*);
 std::map<ProcessId, ProcessId> processParents()
 {
     std::map<ProcessId, ProcessId> parents;
-    HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
+    const UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot)
         return parents;
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
-    for (BOOL more = ::Process32FirstW(snapshot, &entry); more; more = ::Process32NextW(snapshot, &entry))
+    for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more; more = ::Process32NextW(snapshot.get(), &entry))
         parents[entry.th32ProcessID] = entry.th32ParentProcessID;
-    ::CloseHandle(snapshot);
     return parents;
 }
 
@@ -94,15 +98,14 @@ std::set<ProcessId> childProcesses()
     for (auto [pid, parent] : processParents()) {
         if (parent != ::GetCurrentProcessId())
             continue;
-        HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+        const UniqueHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
         if (!process) {
             // Ended since the snapshot; any other refusal counts it as ours.
             if (::GetLastError() != ERROR_INVALID_PARAMETER)
                 children.insert(pid);
             continue;
         }
-        const std::optional<ULONGLONG> start = creationTime(process);
-        ::CloseHandle(process);
+        const std::optional<ULONGLONG> start = creationTime(process.get());
         if (!start || !ourStart || *start >= *ourStart)
             children.insert(pid);
     }
@@ -111,12 +114,8 @@ std::set<ProcessId> childProcesses()
 
 bool processAlive(ProcessId pid)
 {
-    HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
-    if (!process)
-        return false;
-    const bool running = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-    ::CloseHandle(process);
-    return running;
+    const UniqueHandle process(::OpenProcess(SYNCHRONIZE, FALSE, pid));
+    return process && ::WaitForSingleObject(process.get(), 0) == WAIT_TIMEOUT;
 }
 
 bool processGone(ProcessId pid)
