@@ -22,6 +22,13 @@ transcript="$work/transcript"
 # shellcheck source=tests/e2e/session_support.sh
 source "$(dirname "$0")/../e2e/session_support.sh"
 show_more_on_failure() {
+  if [[ -n "${window:-}" ]]; then
+    echo "--- the main window as the X server and the window manager have it"
+    xwininfo -id "$window" 2>&1 | grep -E 'Map State|Absolute upper-left'
+    xprop -id "$window" _NET_WM_STATE WM_STATE 2>&1
+    echo "in the client list: $(xprop -root _NET_CLIENT_LIST | grep -qw "$window_hex" && echo yes || echo no)"
+    echo "tray icons: $(tray_icons | wc -l)"
+  fi
   if [[ -f "$transcript" ]]; then echo "--- last transcript"; cat "$transcript"; fi
   if [[ -f "$settings" ]]; then echo "--- settings file"; od -c "$settings"; fi
 }

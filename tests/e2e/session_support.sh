@@ -2,7 +2,8 @@
 # their own, the program's windows as the window manager shows them, and a clean-up that ends
 # every process the session started. Source it after setting `work` (the session's scratch
 # folder); add each started process to `pids`. A session may define show_more_on_failure to print
-# more when it fails, and stop_more to end what it started that `pids` cannot hold.
+# more when it fails (called while its processes still run, so it can ask the X server), and
+# stop_more to end what it started that `pids` cannot hold.
 pids=()
 
 log() { printf '[e2e] %s\n' "$*"; }
@@ -11,6 +12,7 @@ fail() { echo "[e2e] FAILED: $*" >&2; exit 1; }
 
 cleanup() {
   local status=$?
+  if [[ $status -ne 0 ]] && declare -F show_more_on_failure >/dev/null; then show_more_on_failure || true; fi
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
     kill "${pids[i]}" 2>/dev/null || true
   done
@@ -20,7 +22,6 @@ cleanup() {
     for f in "$work"/*.log; do
       [[ -s "$f" ]] && { echo "--- $(basename "$f")"; tail -n 40 "$f"; }
     done
-    if declare -F show_more_on_failure >/dev/null; then show_more_on_failure; fi
   fi
   rm -rf "$work"
   exit "$status"
