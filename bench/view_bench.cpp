@@ -60,9 +60,35 @@ struct FloodResult {
     double maxStallMs = 0;
     // CPU time of this whole process (all its threads) from the first chunk to the last.
     double cpuSeconds = 0;
+    // The part of it taken by threads that ended meanwhile: the store's helpers, each of which makes
+    // one new block ready and ends (their time is mostly the kernel clearing new pages).
+    double endedThreadsCpuSeconds = 0;
     // Longest time the main thread took to answer an event posted from another thread.
     double inputLatencyMsMax = 0;
 };
+
+// The ids of this process's threads now.
+std::vector<std::string> threadIds()
+{
+    std::vector<std::string> ids;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        ids.push_back(task.toStdString());
+    return ids;
+}
+
+// The CPU time of each of this process's live threads so far, by thread id.
+std::map<std::string, double> threadCpuSeconds()
+{
+    std::map<std::string, double> times;
+    for (const std::string& task : threadIds()) {
+        std::ifstream schedstat("/proc/self/task/" + task + "/schedstat");
+        double nanoseconds = 0;
+        // A thread that ended since the listing has no figures left to read.
+        if (schedstat >> nanoseconds)
+            times[task] = nanoseconds / 1e9;
+    }
+    return times;
+}
 
 double cpuSeconds()
 {
@@ -236,11 +262,13 @@ FloodResult flood(BenchWindow& window, const std::function<void(const std::strin
     window.console()->installEventFilter(&paints);
     InputProbe input;
     double cpuAtFirst = 0;
+    std::map<std::string, double> threadsAtFirst;
 
     feed(bytes, [&](const std::string& text) {
         if (result.bytes == 0) {
             first = Clock::now();
             cpuAtFirst = cpuSeconds();
+            threadsAtFirst = threadCpuSeconds();
             input.startCounting();
             sinceTick.restart();
         }
@@ -255,9 +283,13 @@ FloodResult flood(BenchWindow& window, const std::function<void(const std::strin
         if (result.bytes < bytes && last - first < cap)
             return true;
         maxGapMs = std::max(maxGapMs, sinceTick.elapsed());
+        result.cpuSeconds = cpuSeconds() - cpuAtFirst;
+        double liveThreadsSeconds = 0;
+        for (const auto& [thread, seconds] : threadCpuSeconds())
+            liveThreadsSeconds += seconds - (threadsAtFirst.contains(thread) ? threadsAtFirst[thread] : 0);
+        result.endedThreadsCpuSeconds = std::max(0.0, result.cpuSeconds - liveThreadsSeconds);
         return false;
     });
-    result.cpuSeconds = cpuSeconds() - cpuAtFirst;
     result.inputLatencyMsMax = input.maxLatencyMs();
     const long peakKiB = statusKiB("VmHWM:");
 
@@ -272,9 +304,8 @@ FloodResult flood(BenchWindow& window, const std::function<void(const std::strin
 long wakeUps()
 {
     long total = 0;
-    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& task : tasks) {
-        std::ifstream status("/proc/self/task/" + task.toStdString() + "/status");
+    for (const std::string& task : threadIds()) {
+        std::ifstream status("/proc/self/task/" + task + "/status");
         std::string name;
         while (status >> name) {
             long value = 0;
@@ -359,7 +390,8 @@ int runOne(int argc, char* argv[])
         result.quietSeconds);
     std::printf("bytes=%zu\nmbps=%.1f\nbytes_per_byte=%.2f\nmax_stall_ms=%.0f\n", result.bytes, result.mbps,
         result.bytesPerByte, result.maxStallMs);
-    std::printf("cpu_s=%.3f\ninput_latency_ms_max=%.1f\n", result.cpuSeconds, result.inputLatencyMsMax);
+    std::printf("cpu_s=%.3f\nended_threads_cpu_s=%.3f\ninput_latency_ms_max=%.1f\n", result.cpuSeconds,
+        result.endedThreadsCpuSeconds, result.inputLatencyMsMax);
     return 0;
 }
 
@@ -422,7 +454,8 @@ int runAll()
                 "(_long_lines), 20 MB of 80-character lines each in a write of its own (_tiny_writes), one 50 MB "
                 "line without a line end (_one_line)\n"
                 "# view_cpu_s_per_100mb: CPU time of the whole process (all threads) per 100 MB of 80-character "
-                "lines\n"
+                "lines, from the first chunk to the last; _new_blocks: the part taken by the store's helper "
+                "threads that make each new 2 MiB block ready (mostly the kernel clearing new pages)\n"
                 "# view_input_latency_ms_max: worst time the main thread took to answer an event posted from "
                 "another thread every 5 ms during the floods of 80-character lines\n"
                 "# bytes_per_byte: peak resident size above the idle shown window / bytes held\n"
@@ -452,8 +485,13 @@ int runAll()
             run.suffix, median(column(views, "mbps")), run.suffix, median(ratios));
         if (std::string(run.shape) == "lines") {
             const std::vector<double> latencies = column(views, "input_latency_ms_max");
-            std::printf("view_cpu_s_per_100mb=%.2f\nview_input_latency_ms_max=%.1f\n",
-                median(column(views, "cpu_s")) * 100 * Mega / run.bytes,
+            const double per100MB = 100.0 * Mega / run.bytes;
+            const std::vector<double> cpu = column(views, "cpu_s");
+            for (std::size_t i = 0; i < cpu.size(); ++i)
+                std::printf("view_cpu_s_per_100mb_run%zu=%.2f\n", i + 1, cpu[i] * per100MB);
+            std::printf("view_cpu_s_per_100mb=%.2f\nview_cpu_s_per_100mb_new_blocks=%.2f\n"
+                        "view_input_latency_ms_max=%.1f\n",
+                median(cpu) * per100MB, median(column(views, "ended_threads_cpu_s")) * per100MB,
                 *std::max_element(latencies.begin(), latencies.end()));
             std::printf("view_bytes_per_byte=%.2f\nview_max_stall_ms=%.0f\nview_paints_100=%.0f\n",
                 median(column(views, "bytes_per_byte")), median(column(views, "max_stall_ms")),
