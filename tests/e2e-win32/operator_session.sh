@@ -26,7 +26,7 @@ show_more_on_failure() {
     echo "--- the main window as the X server and the window manager have it"
     xwininfo -id "$window" 2>&1 | grep -E 'Map State|Absolute upper-left'
     xprop -id "$window" _NET_WM_STATE WM_STATE 2>&1
-    echo "in the client list: $(xprop -root _NET_CLIENT_LIST | grep -qw "$window_hex" && echo yes || echo no)"
+    echo "in the client list: $(in_client_list && echo yes || echo no)"
     echo "tray icons: $(tray_icons | wc -l)"
   fi
   if [[ -f "$transcript" ]]; then echo "--- last transcript"; cat "$transcript"; fi
@@ -101,6 +101,8 @@ has_main_window() { [[ -n "$(main_window)" ]]; }
 wait_for 60 "the main window" has_main_window
 window_hex=$(main_window)
 window=$((window_hex))
+in_client_list() { xprop -root _NET_CLIENT_LIST | grep -qw "$window_hex"; }
+is_viewable() { xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 [[ $(title_of "$window_hex") == "VelmorWrapper" ]] || fail "the main window's title is \"$(title_of "$window_hex")\""
 
 # Menus are unmanaged windows of the program's class.
@@ -193,8 +195,6 @@ no_server_left() { [[ -z "$(server_pid)" ]]; }
 
 log "minimize with the title bar's button: the window leaves the screen and the task list"
 heartbeats_before=$(grep -c '^Heartbeat:' "$transcript" || true)
-in_client_list() { xprop -root _NET_CLIENT_LIST | grep -qw "$window_hex"; }
-is_viewable() { xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 hidden_in_tray() { ! is_viewable && ! in_client_list; }
 # openbox's title bar: the buttons minimize, maximize, close at the right end, 16 pixels apart.
 window_geometry "$window"
