@@ -4,14 +4,15 @@
 # with Wine's own services and one idle program kept running until wine_session_end, which the
 # calling script runs when it exits: it ends everything of the prefix. GRAPHICS chooses Wine's
 # graphics driver before the services start ("null": windows drawn without a display, for tests
-# that show windows with no X server).
+# that show windows with no X server). WINE_SESSION_TRACE, if set, adds Wine debug channels
+# ("+systray"); the services then write their traces to standard error.
 #
 # Why the idle program: Wine ends its services (explorer, services, plugplay...) whenever its last
 # program ends, and starts them again with the next one. A program started while they are going
 # or coming costs two seconds and now and then dies before its main or hangs on a service born
 # inside it; a test run of two hundred program starts met that about one run in three.
 wine_session_start() {
-  export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEPREFIX=$1 WINEDEBUG="-all${WINE_SESSION_TRACE:+,$WINE_SESSION_TRACE}" WINEDLLOVERRIDES="mscoree,mshtml="
   if [[ ! -d "$WINEPREFIX/drive_c" ]]; then
     echo "=== Wine: preparing $WINEPREFIX"
     /usr/lib/wine/wine64 wineboot --init
@@ -27,7 +28,10 @@ wine_session_start() {
     /usr/lib/wine/wineserver -w
   fi
   /usr/lib/wine/wineserver -p
-  /usr/lib/wine/wine64 wineboot >/dev/null 2>&1 </dev/null
+  # The services inherit wineboot's standard error: kept only for the traces asked for.
+  local services_errors=/dev/null
+  [[ -n ${WINE_SESSION_TRACE:-} ]] && services_errors=/dev/stderr
+  /usr/lib/wine/wine64 wineboot >/dev/null 2>"$services_errors" </dev/null
   # The idle program: a command prompt waiting on a pipe that nobody writes to.
   wine_session_idle=$(mktemp -u -t velmor-wine-idle.XXXXXX)
   mkfifo "$wine_session_idle"

@@ -28,6 +28,8 @@ show_more_on_failure() {
     xprop -id "$window" _NET_WM_STATE WM_STATE 2>&1
     echo "in the client list: $(in_client_list && echo yes || echo no)"
     echo "tray icons: $(tray_icons | wc -l)"
+    echo "--- mouse messages Wine's tray passed on to the program (0x203: a left double click)"
+    grep -o 'relaying 0x[0-9a-f]*' "$work/wine-session.log" | uniq -c | tail -n 12
   fi
   if [[ -f "$transcript" ]]; then echo "--- last transcript"; cat "$transcript"; fi
   if [[ -f "$settings" ]]; then echo "--- settings file"; od -c "$settings"; fi
@@ -73,7 +75,9 @@ panel=$(panel_window)
 # Wine's services (explorer holds the desktop and the tray), started now, with the display, and
 # kept up for the session (see wine-session.sh): a program started while they go or come lost its
 # keys about one start in four, its window active on the screen but not for Wine.
-wine_session_start "$build/e2e-win32/prefix" >"$work/wine-session.log" 2>&1
+# Wine's tray traces what it passes on from its icons, to tell a click that never reached the icon
+# from one the program did not act on.
+WINE_SESSION_TRACE=+systray wine_session_start "$build/e2e-win32/prefix" >"$work/wine-session.log" 2>&1
 
 log "starting the program"
 "$wine" "$folder/VelmorWrapper.exe" >"$work/program.log" 2>&1 &
