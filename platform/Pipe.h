@@ -35,6 +35,19 @@ PeekResult peekPipe(const PipeEnd& end) noexcept;
 // Reads what is waiting, at most buffer.size() bytes; retried when interrupted. 0 on failure or end.
 std::size_t readPipe(const PipeEnd& end, std::span<char> buffer) noexcept;
 
+struct PipeTake {
+    PeekResult state;
+    std::size_t count = 0; // bytes taken, above 0 exactly when state is Data
+};
+
+// Readies a read end for takeFromPipe (on POSIX its reads stop waiting for data). Throws
+// std::system_error.
+void prepareToTake(const PipeEnd& end);
+
+// Takes what is waiting, at most buffer.size() bytes, without waiting: what peekPipe and then
+// readPipe do, in one system call where the system has one.
+PipeTake takeFromPipe(const PipeEnd& end, std::span<char> buffer) noexcept;
+
 // Makes writes to this end return at once instead of waiting for room. Throws std::system_error.
 void setNonBlocking(const PipeEnd& end);
 

@@ -40,6 +40,8 @@ void TVelmorController::Start()
         output = platform::makePipe();
         error = platform::makePipe();
         platform::setNonBlocking(input.write);
+        platform::prepareToTake(output.read);
+        platform::prepareToTake(error.read);
         outputCopy = platform::duplicatePipeEnd(output.read);
         errorCopy = platform::duplicatePipeEnd(error.read);
     } catch (const std::system_error& failure) {

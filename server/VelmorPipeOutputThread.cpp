@@ -65,7 +65,8 @@ void TVelmorPipeOutputThread::Execute()
 TVelmorPipeOutputThread::TurnResult TVelmorPipeOutputThread::PumpOnce(
     const platform::PipeEnd& Pipe, Stream Which, std::span<char> Scratch)
 {
-    switch (platform::peekPipe(Pipe)) {
+    const platform::PipeTake taken = platform::takeFromPipe(Pipe, Scratch);
+    switch (taken.state) {
     case platform::PeekResult::Failed:
         return TurnResult::Failed;
     case platform::PeekResult::Empty:
@@ -73,7 +74,7 @@ TVelmorPipeOutputThread::TurnResult TVelmorPipeOutputThread::PumpOnce(
     case platform::PeekResult::Data:
         break;
     }
-    const std::size_t count = platform::readPipe(Pipe, Scratch);
+    const std::size_t count = taken.count;
     // A chunk is read even when nobody listens, so that the pipe keeps draining.
     const TServerTextEvent& handler = Which == Stream::Output ? Controller->OnOutput : Controller->OnError;
     if (count > 0 && handler) {

@@ -49,6 +49,25 @@ std::size_t readPipe(const PipeEnd& end, std::span<char> buffer) noexcept
     return count > 0 ? static_cast<std::size_t>(count) : 0;
 }
 
+void prepareToTake(const PipeEnd& end)
+{
+    setNonBlocking(end);
+}
+
+PipeTake takeFromPipe(const PipeEnd& end, std::span<char> buffer) noexcept
+{
+    ssize_t count;
+    do {
+        count = ::read(end.get(), buffer.data(), buffer.size());
+    } while (count < 0 && errno == EINTR);
+    if (count > 0)
+        return {PeekResult::Data, static_cast<std::size_t>(count)};
+    if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        return {PeekResult::Empty};
+    // 0: no writer left and nothing to read; otherwise not a readable pipe end.
+    return {PeekResult::Failed};
+}
+
 void setNonBlocking(const PipeEnd& end)
 {
     int flags = ::fcntl(end.get(), F_GETFL);

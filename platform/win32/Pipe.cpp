@@ -59,6 +59,20 @@ std::size_t readPipe(const PipeEnd& end, std::span<char> buffer) noexcept
     return count;
 }
 
+// The pipe's ends keep waiting reads: the no-wait mode is a leftover of LAN Manager, and a look
+// before each read does the same.
+void prepareToTake(const PipeEnd&) {}
+
+// A look, then a read of what the look found waiting.
+PipeTake takeFromPipe(const PipeEnd& end, std::span<char> buffer) noexcept
+{
+    const PeekResult state = peekPipe(end);
+    if (state != PeekResult::Data)
+        return {state};
+    const std::size_t count = readPipe(end, buffer);
+    return count > 0 ? PipeTake{PeekResult::Data, count} : PipeTake{PeekResult::Failed};
+}
+
 void setNonBlocking(const PipeEnd& end)
 {
     // Anonymous pipes are named pipes underneath, and take the named pipes' no-wait mode.
