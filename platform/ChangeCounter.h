@@ -41,7 +41,7 @@ private:
 #endif
 };
 
-// How long a thread that has handed work to another and waits for it yields before it sleeps.
+// How long a side of a hand-over that waits for the other side's turn yields before it sleeps.
 // Linux: not at all, a futex wake-up costs less than the spinning. Windows: a wake-up through the
 // system costs more than the other side's turn (under Wine 11-12 MB/s through the window with the
 // spin, 8-9 without, for about the same CPU time).

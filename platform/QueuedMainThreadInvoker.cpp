@@ -12,13 +12,11 @@ using Clock = std::chrono::steady_clock;
 
 // How long the main thread keeps draining before it gives its event loop a turn.
 constexpr auto DrainSlice = std::chrono::milliseconds(2);
-// How long the drain yields, looking for the worker's next call, before it sleeps. The worker runs
-// on the main thread's processor (see followMainThread), so a yield hands it the processor at
-// once, while a sleep lets the scheduler wake the main thread wherever a processor is idle for a
-// moment, often the server's. (Alternating runs of 100 MB floods on a two-processor machine came
-// out ahead with the spin, in throughput and in CPU time; that machine's figures swing widely from
-// hour to hour.)
-constexpr auto DrainSpin = std::chrono::microseconds(40);
+// The drain waits for the worker's next call as a caller waits for its call to be run: it yields
+// first only where a wake-up through the system costs more than the other side's turn. (On Linux a
+// 40 µs yield cost a two-processor machine a quarter more CPU time per flood and some throughput:
+// whenever the worker was not on this processor, the yields came straight back.)
+constexpr auto DrainSpin = WorthSpinningForTheOtherSide;
 
 // The processor that this thread was last moved to, and whether the system refused a move.
 thread_local int movedTo = -1;
