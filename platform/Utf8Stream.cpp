@@ -57,7 +57,16 @@ std::size_t validPrefix(const unsigned char* begin, const unsigned char* end)
 {
     const unsigned char* at = begin;
     while (at != end) {
-        // Eight ASCII bytes at a time: the usual case.
+        // ASCII, the usual case, 32 and then 8 bytes at a time.
+        while (end - at >= 32) {
+            std::uint64_t words[4];
+            std::memcpy(words, at, sizeof words);
+            if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL) != 0)
+                break;
+            at += 32;
+        }
+        if (at == end)
+            break;
         if (end - at >= 8) {
             std::uint64_t word;
             std::memcpy(&word, at, sizeof word);

@@ -35,6 +35,9 @@ const std::vector<Case> Cases = {
         "surrogate \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD and beyond "
         "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD and \xEF\xBF\xBD\xEF\xBF\xBD"},
     {std::string("a\0b\xC3\xA9", 5), std::string("a\0b\xC3\xA9", 5)},
+    // Past the long ASCII runs that are checked many bytes at a time.
+    {std::string(40, 'a') + "\xC3\xA9" + std::string(30, 'b') + "\xFF" + std::string(33, 'c'),
+        std::string(40, 'a') + "\xC3\xA9" + std::string(30, 'b') + "\xEF\xBF\xBD" + std::string(33, 'c')},
 };
 
 } // namespace
