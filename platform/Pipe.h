@@ -20,23 +20,20 @@ struct Pipe {
 // its standard streams. Throws std::system_error.
 Pipe makePipe();
 
-enum class PeekResult {
+// A second handle for the same end, not inherited either. Throws std::system_error.
+PipeEnd duplicatePipeEnd(const PipeEnd& end);
+
+// Reads what is waiting, at most buffer.size() bytes; retried when interrupted. 0 on failure or end.
+std::size_t readPipe(const PipeEnd& end, std::span<char> buffer) noexcept;
+
+enum class PipeState {
     Data,   // at least one byte is waiting
     Empty,  // nothing waiting, a writer is left
     Failed  // no writer left and nothing to read, or not a valid pipe end
 };
 
-// A second handle for the same end, not inherited either. Throws std::system_error.
-PipeEnd duplicatePipeEnd(const PipeEnd& end);
-
-// Looks whether data is waiting without removing any and without waiting.
-PeekResult peekPipe(const PipeEnd& end) noexcept;
-
-// Reads what is waiting, at most buffer.size() bytes; retried when interrupted. 0 on failure or end.
-std::size_t readPipe(const PipeEnd& end, std::span<char> buffer) noexcept;
-
 struct PipeTake {
-    PeekResult state;
+    PipeState state;
     std::size_t count = 0; // bytes taken, above 0 exactly when state is Data
 };
 
@@ -44,8 +41,8 @@ struct PipeTake {
 // std::system_error.
 void prepareToTake(const PipeEnd& end);
 
-// Takes what is waiting, at most buffer.size() bytes, without waiting: what peekPipe and then
-// readPipe do, in one system call where the system has one.
+// Takes what is waiting, at most buffer.size() bytes, without waiting for more: a look and a read,
+// in one system call where the system has one.
 PipeTake takeFromPipe(const PipeEnd& end, std::span<char> buffer) noexcept;
 
 // Makes writes to this end return at once instead of waiting for room. Throws std::system_error.

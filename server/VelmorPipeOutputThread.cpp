@@ -67,11 +67,11 @@ TVelmorPipeOutputThread::TurnResult TVelmorPipeOutputThread::PumpOnce(
 {
     const platform::PipeTake taken = platform::takeFromPipe(Pipe, Scratch);
     switch (taken.state) {
-    case platform::PeekResult::Failed:
+    case platform::PipeState::Failed:
         return TurnResult::Failed;
-    case platform::PeekResult::Empty:
+    case platform::PipeState::Empty:
         return TurnResult::Empty;
-    case platform::PeekResult::Data:
+    case platform::PipeState::Data:
         break;
     }
     const std::size_t count = taken.count;

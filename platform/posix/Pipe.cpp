@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <poll.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -22,22 +21,6 @@ PipeEnd duplicatePipeEnd(const PipeEnd& end)
     if (!copy)
         throw std::system_error(errno, std::generic_category(), "Cannot duplicate a pipe end");
     return copy;
-}
-
-PeekResult peekPipe(const PipeEnd& end) noexcept
-{
-    pollfd entry{end.get(), POLLIN, 0};
-    int ready;
-    do {
-        ready = ::poll(&entry, 1, 0);
-    } while (ready < 0 && errno == EINTR);
-    if (ready < 0 || (entry.revents & POLLNVAL))
-        return PeekResult::Failed;
-    if (entry.revents & POLLIN)
-        return PeekResult::Data;
-    if (entry.revents & (POLLHUP | POLLERR))
-        return PeekResult::Failed;
-    return PeekResult::Empty;
 }
 
 std::size_t readPipe(const PipeEnd& end, std::span<char> buffer) noexcept
@@ -61,11 +44,11 @@ PipeTake takeFromPipe(const PipeEnd& end, std::span<char> buffer) noexcept
         count = ::read(end.get(), buffer.data(), buffer.size());
     } while (count < 0 && errno == EINTR);
     if (count > 0)
-        return {PeekResult::Data, static_cast<std::size_t>(count)};
+        return {PipeState::Data, static_cast<std::size_t>(count)};
     if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-        return {PeekResult::Empty};
+        return {PipeState::Empty};
     // 0: no writer left and nothing to read; otherwise not a readable pipe end.
-    return {PeekResult::Failed};
+    return {PipeState::Failed};
 }
 
 void setNonBlocking(const PipeEnd& end)

@@ -1,6 +1,7 @@
 #include "platform/Pipe.h"
 
 #include "platform/SystemError.h"
+#include "platform/win32/PipePeek.h"
 
 #include <windows.h>
 
@@ -42,13 +43,13 @@ PipeEnd duplicatePipeEnd(const PipeEnd& end)
     return PipeEnd(copy);
 }
 
-PeekResult peekPipe(const PipeEnd& end) noexcept
+PipeState peekPipe(const PipeEnd& end) noexcept
 {
     DWORD waiting = 0;
     // Fails with ERROR_BROKEN_PIPE once no writer is left and the pipe is empty.
     if (!::PeekNamedPipe(end.get(), nullptr, 0, nullptr, &waiting, nullptr))
-        return PeekResult::Failed;
-    return waiting > 0 ? PeekResult::Data : PeekResult::Empty;
+        return PipeState::Failed;
+    return waiting > 0 ? PipeState::Data : PipeState::Empty;
 }
 
 std::size_t readPipe(const PipeEnd& end, std::span<char> buffer) noexcept
@@ -66,11 +67,11 @@ void prepareToTake(const PipeEnd&) {}
 // A look, then a read of what the look found waiting.
 PipeTake takeFromPipe(const PipeEnd& end, std::span<char> buffer) noexcept
 {
-    const PeekResult state = peekPipe(end);
-    if (state != PeekResult::Data)
+    const PipeState state = peekPipe(end);
+    if (state != PipeState::Data)
         return {state};
     const std::size_t count = readPipe(end, buffer);
-    return count > 0 ? PipeTake{PeekResult::Data, count} : PipeTake{PeekResult::Failed};
+    return count > 0 ? PipeTake{PipeState::Data, count} : PipeTake{PipeState::Failed};
 }
 
 void setNonBlocking(const PipeEnd& end)

@@ -1,6 +1,7 @@
 #include "platform/Thread.h"
 
 #include "platform/SystemError.h"
+#include "platform/win32/PipePeek.h"
 
 #include <windows.h>
 
@@ -72,7 +73,7 @@ void TThread::Pause(std::chrono::milliseconds time, std::initializer_list<const 
         if (woken != WAIT_TIMEOUT || !stepped || writable || Clock::now() >= deadline)
             return;
         for (const PipeEnd* pipe : readable) {
-            if (peekPipe(*pipe) != PeekResult::Empty)
+            if (peekPipe(*pipe) != PipeState::Empty)
                 return;
         }
         step = std::min(step * 2, LongestPeekStep);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -136,7 +137,8 @@ TEST(Controller, ServerInheritsNoHandleButItsStandardStreams)
     run.start();
     ASSERT_TRUE(run.waitForOutput("up"));
     bait.write.reset();
-    EXPECT_EQ(platform::peekPipe(bait.read), platform::PeekResult::Failed);
+    std::array<char, 1> buffer{};
+    EXPECT_EQ(platform::takeFromPipe(bait.read, buffer).state, platform::PipeState::Failed);
 }
 #endif
 
