@@ -45,7 +45,8 @@ void prepareToTake(const PipeEnd& end);
 // in one system call where the system has one.
 PipeTake takeFromPipe(const PipeEnd& end, std::span<char> buffer) noexcept;
 
-// Makes writes to this end return at once instead of waiting for room. Throws std::system_error.
+// Makes reads and writes of this end return at once instead of waiting for data or room. Throws
+// std::system_error.
 void setNonBlocking(const PipeEnd& end);
 
 // Writes as much of data as a non-blocking end takes now, retried when interrupted. Returns how

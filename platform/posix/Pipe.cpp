@@ -6,6 +6,19 @@
 #include <unistd.h>
 
 namespace platform {
+namespace {
+
+// read(), again when a signal interrupted it; errno tells why it failed.
+ssize_t readUninterrupted(const PipeEnd& end, std::span<char> buffer) noexcept
+{
+    ssize_t count;
+    do {
+        count = ::read(end.get(), buffer.data(), buffer.size());
+    } while (count < 0 && errno == EINTR);
+    return count;
+}
+
+} // namespace
 
 Pipe makePipe()
 {
@@ -25,10 +38,7 @@ PipeEnd duplicatePipeEnd(const PipeEnd& end)
 
 std::size_t readPipe(const PipeEnd& end, std::span<char> buffer) noexcept
 {
-    ssize_t count;
-    do {
-        count = ::read(end.get(), buffer.data(), buffer.size());
-    } while (count < 0 && errno == EINTR);
+    const ssize_t count = readUninterrupted(end, buffer);
     return count > 0 ? static_cast<std::size_t>(count) : 0;
 }
 
@@ -39,10 +49,7 @@ void prepareToTake(const PipeEnd& end)
 
 PipeTake takeFromPipe(const PipeEnd& end, std::span<char> buffer) noexcept
 {
-    ssize_t count;
-    do {
-        count = ::read(end.get(), buffer.data(), buffer.size());
-    } while (count < 0 && errno == EINTR);
+    const ssize_t count = readUninterrupted(end, buffer);
     if (count > 0)
         return {PipeState::Data, static_cast<std::size_t>(count)};
     if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
