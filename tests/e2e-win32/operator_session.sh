@@ -76,7 +76,7 @@ panel=$(panel_window)
 # kept up for the session (see wine-session.sh): a program started while they go or come lost its
 # keys about one start in four, its window active on the screen but not for Wine.
 # Wine's tray traces what it passes on from its icons, to tell a click that never reached the icon
-# from one the program did not act on.
+# from one the program did not act on, and when it has drawn a docked icon (below).
 WINE_SESSION_TRACE=+systray wine_session_start "$build/e2e-win32/prefix" >"$work/wine-session.log" 2>&1
 
 log "starting the program"
@@ -89,6 +89,16 @@ tray_icons() { xwininfo -tree -id "$panel" 2>/dev/null | awk '/\("explorer.exe" 
 icon_in_tray() { [[ $(tray_icons | wc -l) -eq 1 ]]; }
 no_icon_in_tray() { [[ -z "$(tray_icons)" ]]; }
 wait_for 60 "the program's icon in the tray" icon_in_tray
+# Docking the icon, Wine's explorer activates and focuses the icon's own window for a moment, then
+# sizes it to the tray's slot and draws it there. A menu key sent to the program during that went
+# astray; an operator starts once the icon is drawn, which Wine's trace tells. (On a loaded machine
+# Wine now and then moves the icon after sizing it and never draws it docked; such an icon takes no
+# click either, and the session then fails here rather than at the double click on it.)
+icon_drawn_docked() {
+  window_geometry "$(tray_icons)"
+  grep -q "painting rect (0,0)-($WIDTH,$HEIGHT)" "$work/wine-session.log"
+}
+wait_for 60 "Wine's tray to draw the icon at its docked size" icon_drawn_docked
 
 # focused_dialog TITLE: the window that keys go to is one of the program's besides the main window
 # and has exactly this title. Wine moves the X input focus to a window once that window is active,
