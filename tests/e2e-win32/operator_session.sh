@@ -90,10 +90,10 @@ icon_in_tray() { [[ $(tray_icons | wc -l) -eq 1 ]]; }
 no_icon_in_tray() { [[ -z "$(tray_icons)" ]]; }
 wait_for 60 "the program's icon in the tray" icon_in_tray
 # Docking the icon, Wine's explorer activates and focuses the icon's own window for a moment, then
-# sizes it to the tray's slot and draws it there. A menu key sent to the program during that went
-# astray; an operator starts once the icon is drawn, which Wine's trace tells. (On a loaded machine
-# Wine now and then moves the icon after sizing it and never draws it docked; such an icon takes no
-# click either, and the session then fails here rather than at the double click on it.)
+# sizes it to the tray's slot and draws it there. A menu key sent to the program during that once
+# went astray; an operator starts once the icon is drawn, which Wine's trace tells. (On a loaded
+# machine Wine now and then moves the icon after sizing it and never draws it docked; such an icon
+# takes no click either, and the session then fails here rather than at the double click on it.)
 icon_drawn_docked() {
   window_geometry "$(tray_icons)"
   grep -q "painting rect (0,0)-($WIDTH,$HEIGHT)" "$work/wine-session.log"
