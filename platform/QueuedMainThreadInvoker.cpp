@@ -12,11 +12,6 @@ using Clock = std::chrono::steady_clock;
 
 // How long the main thread keeps draining before it gives its event loop a turn.
 constexpr auto DrainSlice = std::chrono::milliseconds(2);
-// The drain waits for the worker's next call as a caller waits for its call to be run: it yields
-// first only where a wake-up through the system costs more than the other side's turn. (On Linux a
-// 40 µs yield cost a two-processor machine a quarter more CPU time per flood and some throughput:
-// whenever the worker was not on this processor, the yields came straight back.)
-constexpr auto DrainSpin = WorthSpinningForTheOtherSide;
 
 // The processor that this thread was last moved to, and whether the system refused a move.
 thread_local int movedTo = -1;
@@ -130,7 +125,12 @@ void QueuedMainThreadInvoker::drain()
             while (waiting_.empty() && Clock::now() < sliceEnd) {
                 const std::uint32_t seen = callArrived_.value();
                 lock.unlock();
-                callArrived_.waitForChangeUntil(seen, sliceEnd, DrainSpin);
+                // Waited for as a caller waits for its call: yielding first only where a wake-up
+                // through the system costs more than the other side's turn. (On Linux a 40 µs yield
+                // cost a two-processor machine a quarter more CPU time per flood and some
+                // throughput: whenever the worker was not on this processor, the yields came
+                // straight back.)
+                callArrived_.waitForChangeUntil(seen, sliceEnd, WorthSpinningForTheOtherSide);
                 lock.lock();
             }
             drainWaiting_ = false;

@@ -74,11 +74,10 @@ TVelmorPipeOutputThread::TurnResult TVelmorPipeOutputThread::PumpOnce(
     case platform::PipeState::Data:
         break;
     }
-    const std::size_t count = taken.count;
     // A chunk is read even when nobody listens, so that the pipe keeps draining.
     const TServerTextEvent& handler = Which == Stream::Output ? Controller->OnOutput : Controller->OnError;
-    if (count > 0 && handler) {
-        Buffer.assign(Scratch.data(), count);
+    if (handler) {
+        Buffer.assign(Scratch.data(), taken.count);
         Synchronize([this, Which] { Fire(Which); });
     }
     return TurnResult::Delivered;
