@@ -8,6 +8,12 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/resource.h>
+#endif
+
 namespace bench {
 
 double median(std::vector<double> values)
@@ -32,7 +38,26 @@ void useTestServerScript(const std::string& script)
         throw std::runtime_error("cannot set the test server's script");
 }
 
-double rawPipeMBps(std::size_t bytes, const std::string& shape)
+double processCpuSeconds()
+{
+#ifdef _WIN32
+    FILETIME created, exited, kernel, user;
+    if (!::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user))
+        throw std::runtime_error("GetProcessTimes failed");
+    auto toSeconds = [](const FILETIME& time) {
+        return ((static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime) / 1e7;
+    };
+    return toSeconds(kernel) + toSeconds(user);
+#else
+    rusage usage{};
+    if (::getrusage(RUSAGE_SELF, &usage) != 0)
+        throw std::runtime_error("getrusage failed");
+    auto toSeconds = [](const timeval& time) { return time.tv_sec + time.tv_usec / 1e6; };
+    return toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
+#endif
+}
+
+RawPipeRun rawPipe(std::size_t bytes, const std::string& shape)
 {
     useTestServerScript(shape + ":" + std::to_string(bytes));
     auto input = platform::makePipe();
@@ -42,15 +67,16 @@ double rawPipeMBps(std::size_t bytes, const std::string& shape)
     std::array<char, 8192> buffer;
     std::size_t received = platform::readPipe(output.read, buffer);
     const auto start = Clock::now();
+    const double cpuAtStart = processCpuSeconds();
     while (received < bytes) {
         const std::size_t count = platform::readPipe(output.read, buffer);
         if (count == 0)
             throw std::runtime_error("the test server's output ended early");
         received += count;
     }
-    const double rate = received / MB / seconds(Clock::now() - start);
+    const RawPipeRun run{received / MB / seconds(Clock::now() - start), processCpuSeconds() - cpuAtStart};
     process.killAndReap();
-    return rate;
+    return run;
 }
 
 } // namespace bench

@@ -18,8 +18,16 @@ double median(std::vector<double> values);
 // What the test server does when it is next started (it inherits the environment).
 void useTestServerScript(const std::string& script);
 
-// The raw pipe rate: a reader doing nothing but 8192-byte reads of `bytes` of the test server's
-// output of the given shape (a test server action such as "lines"), timed from the first byte.
-double rawPipeMBps(std::size_t bytes, const std::string& shape = "lines");
+// CPU time of this whole process (all its threads, user and kernel) so far.
+double processCpuSeconds();
+
+// A reader doing nothing but 8192-byte reads of `bytes` of the test server's output of the given
+// shape (a test server action such as "lines"): its rate and the CPU time it took, both from the
+// first byte on. The CPU time is the floor under any reader of that output in 8192-byte chunks.
+struct RawPipeRun {
+    double mbps = 0;
+    double cpuSeconds = 0;
+};
+RawPipeRun rawPipe(std::size_t bytes, const std::string& shape = "lines");
 
 } // namespace bench

@@ -78,7 +78,7 @@ int main(int argc, char* argv[])
         // Best of three each: a run on a shared machine is only ever slowed down by the rest of it.
         double pipe = 0, server = 0;
         for (int run = 0; run < 3; ++run) {
-            pipe = std::max(pipe, rawPipeMBps(bytes));
+            pipe = std::max(pipe, rawPipe(bytes).mbps);
             server = std::max(server, controllerMBps(application, bytes));
         }
         std::printf("server_mbps_%zu=%.1f\npipe_mbps_%zu=%.1f\nserver_ratio_%zu=%.2f\n", megabytes, server,

@@ -35,7 +35,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -88,15 +87,6 @@ std::map<std::string, double> threadCpuSeconds()
             times[task] = nanoseconds / 1e9;
     }
     return times;
-}
-
-double cpuSeconds()
-{
-    rusage usage{};
-    if (::getrusage(RUSAGE_SELF, &usage) != 0)
-        throw std::runtime_error("getrusage failed");
-    auto toSeconds = [](const timeval& time) { return time.tv_sec + time.tv_usec / 1e6; };
-    return toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
 }
 
 // Stands in for the window system's input: another thread posts an event to the main thread every
@@ -267,7 +257,7 @@ FloodResult flood(BenchWindow& window, const std::function<void(const std::strin
     feed(bytes, [&](const std::string& text) {
         if (result.bytes == 0) {
             first = Clock::now();
-            cpuAtFirst = cpuSeconds();
+            cpuAtFirst = processCpuSeconds();
             threadsAtFirst = threadCpuSeconds();
             input.startCounting();
             sinceTick.restart();
@@ -283,7 +273,7 @@ FloodResult flood(BenchWindow& window, const std::function<void(const std::strin
         if (result.bytes < bytes && last - first < cap)
             return true;
         maxGapMs = std::max(maxGapMs, sinceTick.elapsed());
-        result.cpuSeconds = cpuSeconds() - cpuAtFirst;
+        result.cpuSeconds = processCpuSeconds() - cpuAtFirst;
         double liveThreadsSeconds = 0;
         for (const auto& [thread, seconds] : threadCpuSeconds())
             liveThreadsSeconds += seconds - (threadsAtFirst.contains(thread) ? threadsAtFirst[thread] : 0);
@@ -352,7 +342,8 @@ int runOne(int argc, char* argv[])
     if (argc >= 4)
         Shape = argv[3];
     if (what == "raw") {
-        std::printf("mbps=%.1f\n", rawPipeMBps(bytes, Shape));
+        const RawPipeRun run = rawPipe(bytes, Shape);
+        std::printf("mbps=%.1f\ncpu_s=%.3f\n", run.mbps, run.cpuSeconds);
         return 0;
     }
     QApplication application(argc, argv);
@@ -422,15 +413,16 @@ std::map<std::string, double> measure(const std::string& what, std::size_t bytes
 
 // The raw pipe and the view, alternately, Runs times each: load that comes and goes on a shared
 // machine then touches both sides of a pair alike. Returns the view runs, each with its pair's
-// ratio added as "ratio", and the raw rates.
+// ratio added as "ratio", and the raw runs.
 constexpr int Runs = 3;
-std::vector<std::map<std::string, double>> alternate(std::size_t bytes, const std::string& shape, std::vector<double>& pipe)
+std::vector<std::map<std::string, double>> alternate(std::size_t bytes, const std::string& shape,
+    std::vector<std::map<std::string, double>>& pipe)
 {
     std::vector<std::map<std::string, double>> views;
     for (int i = 0; i < Runs; ++i) {
-        pipe.push_back(measure("raw", bytes, shape)["mbps"]);
+        pipe.push_back(measure("raw", bytes, shape));
         auto view = measure("view", bytes, shape);
-        view["ratio"] = view["mbps"] / pipe.back();
+        view["ratio"] = view["mbps"] / pipe.back()["mbps"];
         views.push_back(view);
     }
     return views;
@@ -455,7 +447,9 @@ int runAll()
                 "line without a line end (_one_line)\n"
                 "# view_cpu_s_per_100mb: CPU time of the whole process (all threads) per 100 MB of 80-character "
                 "lines, from the first chunk to the last; _new_blocks: the part taken by the store's helper "
-                "threads that make each new 2 MiB block ready (mostly the kernel clearing new pages)\n"
+                "threads that make each new 2 MiB block ready (mostly the kernel clearing new pages); "
+                "pipe_cpu_s_per_100mb: the same for the paired reader, the floor under any reader of 8192-byte "
+                "chunks on this machine\n"
                 "# view_input_latency_ms_max: worst time the main thread took to answer an event posted from "
                 "another thread every 5 ms during the floods of 80-character lines\n"
                 "# bytes_per_byte: peak resident size above the idle shown window / bytes held\n"
@@ -476,13 +470,13 @@ int runAll()
     };
     for (const ShapeRun& run : {ShapeRun{"100", "lines", 100 * Mega}, ShapeRun{"long_lines", "longlines", 100 * Mega},
              ShapeRun{"tiny_writes", "flushedlines", 20 * Mega}, ShapeRun{"one_line", "oneline", 50 * Mega}}) {
-        std::vector<double> pipe;
+        std::vector<std::map<std::string, double>> pipe;
         const auto views = alternate(run.bytes, run.shape, pipe);
         const std::vector<double> ratios = column(views, "ratio");
         for (std::size_t i = 0; i < ratios.size(); ++i)
             std::printf("view_ratio_%s_run%zu=%.3f\n", run.suffix, i + 1, ratios[i]);
-        std::printf("pipe_mbps_%s=%.1f\nview_mbps_%s=%.1f\nview_ratio_%s=%.3f\n", run.suffix, median(pipe),
-            run.suffix, median(column(views, "mbps")), run.suffix, median(ratios));
+        std::printf("pipe_mbps_%s=%.1f\nview_mbps_%s=%.1f\nview_ratio_%s=%.3f\n", run.suffix,
+            median(column(pipe, "mbps")), run.suffix, median(column(views, "mbps")), run.suffix, median(ratios));
         if (std::string(run.shape) == "lines") {
             const std::vector<double> latencies = column(views, "input_latency_ms_max");
             const double per100MB = 100.0 * Mega / run.bytes;
@@ -490,8 +484,9 @@ int runAll()
             for (std::size_t i = 0; i < cpu.size(); ++i)
                 std::printf("view_cpu_s_per_100mb_run%zu=%.2f\n", i + 1, cpu[i] * per100MB);
             std::printf("view_cpu_s_per_100mb=%.2f\nview_cpu_s_per_100mb_new_blocks=%.2f\n"
-                        "view_input_latency_ms_max=%.1f\n",
+                        "pipe_cpu_s_per_100mb=%.2f\nview_input_latency_ms_max=%.1f\n",
                 median(cpu) * per100MB, median(column(views, "ended_threads_cpu_s")) * per100MB,
+                median(column(pipe, "cpu_s")) * per100MB,
                 *std::max_element(latencies.begin(), latencies.end()));
             std::printf("view_bytes_per_byte=%.2f\nview_max_stall_ms=%.0f\nview_paints_100=%.0f\n",
                 median(column(views, "bytes_per_byte")), median(column(views, "max_stall_ms")),

@@ -168,17 +168,6 @@ struct PaintWatch {
     }
 };
 
-double processCpuSeconds()
-{
-    FILETIME created, exited, kernel, user;
-    if (!::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user))
-        throw std::runtime_error("GetProcessTimes failed");
-    auto seconds = [](const FILETIME& time) {
-        return ((static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime) / 1e7;
-    };
-    return seconds(kernel) + seconds(user);
-}
-
 // Where the first difference between the clipboard's text and what the console must hold lies,
 // or nothing when they are the same: the start line, then `bytes` of the server's lines.
 std::optional<std::size_t> firstDifference(std::wstring_view copied, const std::string& startLine, std::size_t bytes)
@@ -312,15 +301,17 @@ int runAll(std::size_t bytes)
                 "same Wine; the two run alternately %d times; figures are medians, win_view_ratio_100_runN the "
                 "ratio of pair N; %zu bytes of 80-character lines\n"
                 "# win_view_cpu_s_per_100mb: CPU time of the bench process (all its threads), Wine's server not "
-                "included; win_view_paints_100, win_view_paint_s_100: the view's paints during the flood and the "
-                "time they took on the window's thread; win_copy_s_100: Edit > Copy until the clipboard holds the "
-                "transcript\n",
+                "included; win_pipe_cpu_s_per_100mb: the same for the paired reader; win_view_paints_100, "
+                "win_view_paint_s_100: the view's paints during the flood and the time they took on the window's "
+                "thread; win_copy_s_100: Edit > Copy until the clipboard holds the transcript\n",
         Runs, bytes);
     std::fflush(stdout);
-    std::vector<double> pipe, view, ratio, cpu, copy, paints, painting;
+    std::vector<double> pipe, pipeCpu, view, ratio, cpu, copy, paints, painting;
     for (int i = 0; i < Runs; ++i) {
         TheWatchdog->start("the raw pipe");
-        pipe.push_back(rawPipeMBps(bytes));
+        const RawPipeRun raw = rawPipe(bytes);
+        pipe.push_back(raw.mbps);
+        pipeCpu.push_back(raw.cpuSeconds * 100 * MB / bytes);
         const ViewRun run = floodWindow(bytes);
         view.push_back(run.mbps);
         ratio.push_back(run.mbps / pipe.back());
@@ -333,9 +324,9 @@ int runAll(std::size_t bytes)
     }
     std::printf("win_pipe_mbps_100=%.1f\nwin_view_mbps_100=%.1f\nwin_view_ratio_100=%.3f\n", median(pipe),
         median(view), median(ratio));
-    std::printf("win_view_cpu_s_per_100mb=%.2f\nwin_view_paints_100=%.0f\nwin_view_paint_s_100=%.2f\n"
-                "win_copy_s_100=%.2f\n",
-        median(cpu), median(paints), median(painting), median(copy));
+    std::printf("win_view_cpu_s_per_100mb=%.2f\nwin_pipe_cpu_s_per_100mb=%.2f\nwin_view_paints_100=%.0f\n"
+                "win_view_paint_s_100=%.2f\nwin_copy_s_100=%.2f\n",
+        median(cpu), median(pipeCpu), median(paints), median(painting), median(copy));
     return 0;
 }
 
