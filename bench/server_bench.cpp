@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/resource.h>
 
 namespace {
 
@@ -43,13 +42,6 @@ double controllerMBps(QCoreApplication& application, std::size_t bytes)
     return rate;
 }
 
-double cpuSeconds()
-{
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
-}
-
 double idleCpuPercent(QCoreApplication& application, std::chrono::seconds span)
 {
     useTestServerScript("");
@@ -58,11 +50,11 @@ double idleCpuPercent(QCoreApplication& application, std::chrono::seconds span)
     controller->OnOutput = [](server::TVelmorController&, const std::string&) {};
     controller->OnError = controller->OnOutput;
     controller->Start();
-    const double cpuBefore = cpuSeconds();
+    const double cpuBefore = processCpuSeconds();
     const auto start = Clock::now();
     QTimer::singleShot(span, &application, &QCoreApplication::quit);
     application.exec();
-    const double percent = 100.0 * (cpuSeconds() - cpuBefore) / seconds(Clock::now() - start);
+    const double percent = 100.0 * (processCpuSeconds() - cpuBefore) / seconds(Clock::now() - start);
     controller->Stop();
     mainThread->close();
     return percent;
