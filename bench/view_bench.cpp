@@ -447,7 +447,8 @@ int runAll()
                 "line without a line end (_one_line)\n"
                 "# view_cpu_s_per_100mb: CPU time of the whole process (all threads) per 100 MB of 80-character "
                 "lines, from the first chunk to the last; _new_blocks: the part taken by the store's helper "
-                "threads that make each new 2 MiB block ready (mostly the kernel clearing new pages); "
+                "threads that make each new 2 MiB block ready (the kernel clearing new pages, and on a virtual "
+                "machine the host backing them again when it has taken back memory freed earlier); "
                 "pipe_cpu_s_per_100mb: the same for the paired reader, the floor under any reader of 8192-byte "
                 "chunks on this machine\n"
                 "# view_input_latency_ms_max: worst time the main thread took to answer an event posted from "
@@ -481,11 +482,13 @@ int runAll()
             const std::vector<double> latencies = column(views, "input_latency_ms_max");
             const double per100MB = 100.0 * Mega / run.bytes;
             const std::vector<double> cpu = column(views, "cpu_s");
+            const std::vector<double> newBlocks = column(views, "ended_threads_cpu_s");
             for (std::size_t i = 0; i < cpu.size(); ++i)
-                std::printf("view_cpu_s_per_100mb_run%zu=%.2f\n", i + 1, cpu[i] * per100MB);
+                std::printf("view_cpu_s_per_100mb_run%zu=%.2f\nview_cpu_s_per_100mb_new_blocks_run%zu=%.2f\n", i + 1,
+                    cpu[i] * per100MB, i + 1, newBlocks[i] * per100MB);
             std::printf("view_cpu_s_per_100mb=%.2f\nview_cpu_s_per_100mb_new_blocks=%.2f\n"
                         "pipe_cpu_s_per_100mb=%.2f\nview_input_latency_ms_max=%.1f\n",
-                median(cpu) * per100MB, median(column(views, "ended_threads_cpu_s")) * per100MB,
+                median(cpu) * per100MB, median(newBlocks) * per100MB,
                 median(column(pipe, "cpu_s")) * per100MB,
                 *std::max_element(latencies.begin(), latencies.end()));
             std::printf("view_bytes_per_byte=%.2f\nview_max_stall_ms=%.0f\nview_paints_100=%.0f\n",
