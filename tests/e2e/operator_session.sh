@@ -22,7 +22,14 @@ settings="$prefix/bin/VelmorWrapper.ini"
 transcript="$work/transcript"
 # shellcheck source=session_support.sh
 source "$(dirname "$0")/session_support.sh"
-show_more_on_failure() { if [[ -f "$transcript" ]]; then echo "--- last transcript"; cat "$transcript"; fi; }
+show_more_on_failure() {
+  if [[ -n "${program:-}" ]]; then
+    echo "--- the program's windows, as the window manager names them"
+    local w
+    for w in $(program_windows); do echo "$w \"$(title_of "$w")\""; done
+  fi
+  if [[ -f "$transcript" ]]; then echo "--- last transcript"; cat "$transcript"; fi
+}
 
 require_tools make Xvfb openbox trayer xdotool xclip xprop xwininfo import
 
@@ -116,7 +123,8 @@ xdotool key ctrl+a
 xdotool type --delay 30 "$demo"
 xdotool key Return
 wait_for 60 "the open-file dialog to close" no_window_titled "Locate Velmor Executable"
-[[ -f "$settings" ]] || fail "locating the server writes the settings file"
+# The file is written, and flushed to disk, after the dialog has gone from the screen.
+wait_for 60 "locating the server to write the settings file" test -f "$settings"
 
 log "sending \"status\" with Enter, at once: the keys go to the command line"
 wait_for 60 "the main window to be active again" main_window_active
