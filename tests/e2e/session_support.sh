@@ -150,9 +150,13 @@ check_back_from_tray() {
   ((heartbeats_after > $1)) || fail "output kept arriving while the window was hidden"
 }
 
-# Starts Xvfb on a free display and exports DISPLAY.
+# Starts Xvfb on a free display and exports DISPLAY. Without -noreset the X server resets whenever
+# its last client leaves, and drops a client still in its handshake with it: one of the session's
+# probes (xprop and the like, each a client of its own) ending while the window manager or the
+# program connected cost that connection ("could not connect to display") about one loaded run in
+# five.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   pids+=($!)
   wait_for 60 "Xvfb to announce its display" test -s "$work/display"
   export DISPLAY=":$(head -n 1 "$work/display")"
