@@ -13,17 +13,20 @@ using win32app::Win32MainThreadInvoker;
 
 namespace {
 
-// Runs the window thread's message loop until `done` holds, as the program's loop or a modal one does.
+// Runs the window thread's message loop until `done` holds, as the program's loop or a modal one
+// does, for at most a minute; then closes the service, so that a worker still waiting is refused
+// and can be joined: a test that ran out of time fails on its checks instead of hanging.
 template <typename Condition>
-void serveMessagesUntil(Condition done)
+void serveMessagesUntil(Win32MainThreadInvoker& invoker, Condition done)
 {
     const DWORD started = ::GetTickCount();
-    while (!done() && ::GetTickCount() - started < 10000) {
+    while (!done() && ::GetTickCount() - started < 60000) {
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
         MSG message;
         while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
             ::DispatchMessageW(&message);
     }
+    invoker.close();
 }
 
 } // namespace
@@ -37,21 +40,23 @@ TEST(Win32MainThreadInvokerTest, WorkersCallsRunOnTheWindowThread)
     std::atomic<int> ran{0};
     std::atomic<bool> allOnWindowThread{true}, errorCameBack{false}, finished{false};
     std::thread worker([&] {
-        for (int i = 0; i < 1000; ++i) {
-            invoker.invoke([&, i] {
-                if (::GetCurrentThreadId() != windowThread || ran != i)
-                    allOnWindowThread = false;
-                ++ran;
-            });
-        }
         try {
-            invoker.invoke([] { throw std::runtime_error("from the window thread"); });
-        } catch (const std::runtime_error&) {
+            for (int i = 0; i < 1000; ++i) {
+                invoker.invoke([&, i] {
+                    if (::GetCurrentThreadId() != windowThread || ran != i)
+                        allOnWindowThread = false;
+                    ++ran;
+                });
+            }
+            invoker.invoke([] { throw std::logic_error("from the window thread"); });
+        } catch (const std::logic_error&) {
             errorCameBack = true;
+        } catch (const platform::HandOverRefused&) {
+            // Out of time: the checks below fail.
         }
         finished = true;
     });
-    serveMessagesUntil([&] { return finished.load(); });
+    serveMessagesUntil(invoker, [&] { return finished.load(); });
     worker.join();
     EXPECT_EQ(ran, 1000);
     EXPECT_TRUE(allOnWindowThread);
@@ -69,12 +74,16 @@ TEST(Win32MainThreadInvokerTest, QuickCallsFromSeveralWorkersAllRun)
     std::vector<std::thread> workers;
     for (int w = 0; w < Workers; ++w) {
         workers.emplace_back([&] {
-            for (int i = 0; i < Calls; ++i)
-                invoker.invoke([&] { ++ran; });
+            try {
+                for (int i = 0; i < Calls; ++i)
+                    invoker.invoke([&] { ++ran; });
+            } catch (const platform::HandOverRefused&) {
+                // Out of time: the check below fails.
+            }
             ++finished;
         });
     }
-    serveMessagesUntil([&] { return finished.load() == Workers; });
+    serveMessagesUntil(invoker, [&] { return finished.load() == Workers; });
     for (std::thread& worker : workers)
         worker.join();
     EXPECT_EQ(ran, Workers * Calls);
