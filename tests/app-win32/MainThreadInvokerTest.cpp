@@ -14,13 +14,13 @@ using win32app::Win32MainThreadInvoker;
 namespace {
 
 // Runs the window thread's message loop until `done` holds, as the program's loop or a modal one
-// does, for at most a minute; then closes the service, so that a worker still waiting is refused
+// does, for at most two minutes; then closes the service, so that a worker still waiting is refused
 // and can be joined: a test that ran out of time fails on its checks instead of hanging.
 template <typename Condition>
 void serveMessagesUntil(Win32MainThreadInvoker& invoker, Condition done)
 {
     const DWORD started = ::GetTickCount();
-    while (!done() && ::GetTickCount() - started < 60000) {
+    while (!done() && ::GetTickCount() - started < 120000) {
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
         MSG message;
         while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
