@@ -5,18 +5,22 @@
 # does not reach, such as a Wine prefix's), is listed and makes the run fail. The folder of its
 # own goes in every case, also when the command fails, a test program is ended early (by a
 # sanitizer, a timeout) or the run is interrupted; what is new in a watched folder goes too.
-# Usage: scratch-tmp.sh [--watch DIR]... [--] COMMAND [ARGUMENTS...]
+# --watch-only keeps TMPDIR as it is: for Wine programs of a running Wine session, since Wine
+# finds its server below TMPDIR and would start another one for a new TMPDIR.
+# Usage: scratch-tmp.sh [--watch DIR]... [--watch-only] [--] COMMAND [ARGUMENTS...]
 set -uo pipefail
 
 watched=()
+own_tmpdir=true
 while [[ $# -gt 0 ]]; do
   case $1 in
     --watch) watched+=("$2"); shift 2 ;;
+    --watch-only) own_tmpdir=false; shift ;;
     --) shift; break ;;
     *) break ;;
   esac
 done
-[[ $# -gt 0 ]] || { echo "usage: $0 [--watch DIR]... [--] COMMAND [ARGUMENTS...]" >&2; exit 2; }
+[[ $# -gt 0 ]] || { echo "usage: $0 [--watch DIR]... [--watch-only] [--] COMMAND [ARGUMENTS...]" >&2; exit 2; }
 
 scratch=$(mktemp -d -t velmor-run.XXXXXX) || exit 1
 # Open to all as the temporary folder itself is, so that a test's child that gave up root can
@@ -56,13 +60,18 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 list_watched >"$before"
-TMPDIR=$scratch "$@"
+if $own_tmpdir; then
+  TMPDIR=$scratch "$@"
+else
+  "$@"
+fi
 status=$?
 
-# Qt makes the user's runtime folder there when XDG_RUNTIME_DIR is not set; it belongs to the
-# user's session, not to a test, and goes with the scratch folder.
-runtime=$scratch/runtime-$(id -un)
-left=$( (find "$scratch" -mindepth 1 -maxdepth 1 ! -path "$runtime"; new_in_watched) | LC_ALL=C sort)
+# Qt makes the user's runtime folder there when XDG_RUNTIME_DIR is not set, and Wine the folder
+# of its server, which it leaves; they belong to the toolkits, not to a test, and go with the
+# scratch folder.
+left=$( (find "$scratch" -mindepth 1 -maxdepth 1 ! -name "runtime-$(id -un)" ! -name 'wine-??????';
+  new_in_watched) | LC_ALL=C sort)
 if [[ -n $left ]]; then
   echo "scratch-tmp.sh: the run left these behind in the temporary folder:" >&2
   sed 's/^/  /' <<<"$left" >&2

@@ -28,9 +28,9 @@ unset DISPLAY
 trap wine_session_end EXIT
 wine_session_start "$PWD/$build64/wineprefix" null
 
-# Each run has a temporary folder of its own and fails when a test leaves anything in it, or in
-# the Wine prefix's temporary folder.
-scratch=("$PWD/scripts/scratch-tmp.sh" --watch "$(wine_session_temp_dir)")
+# Each run fails when a test leaves anything in the Wine prefix's temporary folder, where the
+# Windows programs make theirs.
+scratch=("$PWD/scripts/scratch-tmp.sh" --watch "$(wine_session_temp_dir)" --watch-only)
 
 echo "=== Windows (x86_64): tests under Wine"
 cd "$build64"
