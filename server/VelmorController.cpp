@@ -80,7 +80,16 @@ void TVelmorController::Stop()
 {
     if (Running) {
         // A server that cannot be killed keeps its whole run: a later Stop tries again.
-        Process->killAndReap();
+        StopUnderWay = true;
+        try {
+            Process->killAndReap();
+        } catch (const platform::StopError&) {
+            StopUnderWay = false;
+            // An end that the pump has held back meanwhile is the server's own, and told now.
+            if (auto pump = OutputThread.lock())
+                pump->Wake();
+            throw;
+        }
         EndRun();
     }
     Running = false;
@@ -98,8 +107,7 @@ void TVelmorController::Abandon() noexcept
 void TVelmorController::EndRun()
 {
     // The stop requests come before the ends close: by the time the pump's peeks fail for want
-    // of a writer, it already sees its request and ends instead of spinning. It reports no end
-    // of the server to a controller that has stopped.
+    // of a writer, it already sees its request and ends instead of spinning.
     if (auto pump = OutputThread.lock())
         pump->Terminate();
     Process.reset();

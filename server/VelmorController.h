@@ -5,6 +5,7 @@
 #include "platform/ProcessWatch.h"
 #include "platform/ServerProcess.h"
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -65,6 +66,9 @@ public:
     // the queue would grow beyond TOutgoingQueue::Limit. Stop drops what still waits.
     void Send(std::string_view Text);
     bool IsRunning() const { return Running; }
+    // True while Stop kills the server, and from then on unless the kill fails: the end that the
+    // kill brings about is no news to tell. Read by the pump on its own thread.
+    bool Stopping() const { return StopUnderWay.load(std::memory_order_acquire); }
 
 private:
     TVelmorController(std::string ExePath, std::string WorkDir,
@@ -79,6 +83,7 @@ private:
     std::shared_ptr<TOutgoingQueue> Outgoing;
     std::optional<platform::ServerProcess> Process;
     bool Running = false;
+    std::atomic<bool> StopUnderWay{false};
     // The server's own ends, kept until Stop so that each output pipe always has a writer.
     platform::PipeEnd ServerStdIn;
     platform::PipeEnd ServerStdOut;
