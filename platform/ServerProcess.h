@@ -35,7 +35,9 @@ public:
     // Starts exePath with no arguments, the program's environment, the given ends as its standard
     // input, output and error (and no other handle of the program), its window hidden on Windows,
     // and workDir as current directory unless it is empty. Returns once the executable runs; throws LaunchError when it
-    // cannot be started, leaving no process behind.
+    // cannot be started, leaving no process behind. On POSIX the outcome is known within seconds
+    // whatever the child's report does: a child whose report cannot be read counts as the server
+    // unless it has ended as a failed launch ends.
     static ServerProcess launch(const std::string& exePath, const std::string& workDir,
         const PipeEnd& standardInput, const PipeEnd& standardOutput, const PipeEnd& standardError);
 
