@@ -283,13 +283,7 @@ void TMainForm::Command(int id)
 
 void TMainForm::Close()
 {
-    bool canClose = false;
-    Logic->Guarded([&] {
-        canClose = Logic->FormCloseQuery();
-        if (canClose)
-            Logic->FormClose();
-    });
-    if (canClose)
+    if (Logic->TryClose())
         ::DestroyWindow(Window);
 }
 

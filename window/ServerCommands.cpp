@@ -127,6 +127,7 @@ void TMainWindowLogic::StopItemClick()
     FrontEnd.EnableItem(TMenuItem::Stop, false);
 }
 
+// A server that cannot be stopped throws before "Done.", leaving the run and the menu as they are.
 void TMainWindowLogic::StopServer()
 {
     if (!Controller)
@@ -160,6 +161,18 @@ bool TMainWindowLogic::FormCloseQuery()
 void TMainWindowLogic::FormClose()
 {
     StopServer();
+}
+
+bool TMainWindowLogic::TryClose()
+{
+    bool closing = false;
+    Guarded([this, &closing] {
+        if (FormCloseQuery()) {
+            FormClose();
+            closing = true;
+        }
+    });
+    return closing;
 }
 
 void TMainWindowLogic::FormDestroy()

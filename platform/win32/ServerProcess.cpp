@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -171,7 +172,12 @@ ServerProcess::ServerProcess(ServerProcess&& other) noexcept
 
 ServerProcess::~ServerProcess()
 {
-    killAndReap();
+    try {
+        killAndReap();
+    } catch (const StopError& error) {
+        // The job kills what is left of it once its last handle, ours, closes.
+        std::fprintf(stderr, "VelmorWrapper: %s\n", error.what());
+    }
 }
 
 ProcessId ServerProcess::id() const
@@ -197,11 +203,12 @@ void ServerProcess::killAndReap()
 {
     if (!process_)
         return;
-    // Every process of the job at once; the server alone should the job refuse.
+    // Every process of the job at once; the server alone should the job refuse, the rest of the
+    // job then going as its handle closes below.
     if (!::TerminateJobObject(job_.get(), KilledExitCode)) {
-        reportSystemError("Cannot kill the server's processes", lastSystemError());
+        const int jobError = lastSystemError();
         if (!::TerminateProcess(process_.get(), KilledExitCode) && ::WaitForSingleObject(process_.get(), 0) != WAIT_OBJECT_0)
-            reportSystemError("Cannot kill the server", lastSystemError());
+            throw StopError(jobError);
     }
     // No zombies on Windows: the process is gone once its last handle is closed.
     job_.reset();

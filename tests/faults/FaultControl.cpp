@@ -41,7 +41,9 @@ Armed& state(std::string_view function)
 } // namespace
 } // namespace detail
 
-void Fail(std::string_view function, int error, long nth, long times)
+namespace {
+
+void arm(std::string_view function, int error, long nth, long times, const void* thread)
 {
     if (nth < 1 || times < 0)
         throw std::invalid_argument("A fault needs a call from 1 on and a count from 0 on");
@@ -51,8 +53,21 @@ void Fail(std::string_view function, int error, long nth, long times)
     __atomic_store_n(&armed.calls, 0, __ATOMIC_RELEASE);
     __atomic_store_n(&armed.failed, 0, __ATOMIC_RELEASE);
     __atomic_store_n(&armed.error, error, __ATOMIC_RELEASE);
+    __atomic_store_n(&armed.thread, thread, __ATOMIC_RELEASE);
     __atomic_store_n(&armed.failUntil, times == 0 ? LONG_MAX : nth + times - 1, __ATOMIC_RELEASE);
     __atomic_store_n(&armed.failFrom, nth, __ATOMIC_RELEASE);
+}
+
+} // namespace
+
+void Fail(std::string_view function, int error, long nth, long times)
+{
+    arm(function, error, nth, times, nullptr);
+}
+
+void FailOnThisThread(std::string_view function, int error, long nth, long times)
+{
+    arm(function, error, nth, times, detail::ThisThread());
 }
 
 void Reset()

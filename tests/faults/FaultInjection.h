@@ -13,6 +13,9 @@ namespace faults {
 // fail with errno `error` (0 times: every call from the nth on). "operator new" fails by
 // throwing std::bad_alloc. Throws std::invalid_argument for a function the library does not know.
 void Fail(std::string_view function, int error, long nth = 1, long times = 1);
+// As Fail, but only the calling thread's calls (and those of a child it forks) count and fail:
+// for a call that other threads make too, at moments a test cannot foresee.
+void FailOnThisThread(std::string_view function, int error, long nth = 1, long times = 1);
 // Every armed failure ends; calls pass on again.
 void Reset();
 // The calls of `function` since it was last armed (or since the start).
@@ -32,6 +35,18 @@ public:
     ~TScopedFault() { Reset(); }
     TScopedFault(const TScopedFault&) = delete;
     TScopedFault& operator=(const TScopedFault&) = delete;
+};
+
+// A failure of the calling thread's calls (FailOnThisThread) for the life of a scope.
+class TScopedThreadFault {
+public:
+    TScopedThreadFault(std::string_view function, int error, long nth = 1, long times = 1)
+    {
+        FailOnThisThread(function, error, nth, times);
+    }
+    ~TScopedThreadFault() { Reset(); }
+    TScopedThreadFault(const TScopedThreadFault&) = delete;
+    TScopedThreadFault& operator=(const TScopedThreadFault&) = delete;
 };
 
 } // namespace faults

@@ -28,7 +28,12 @@ struct Armed {
     long failUntil;  // the last call to fail
     long failed;     // calls made to fail since arming
     int error;       // the errno they fail with
+    const void* thread;  // the only thread whose calls count and fail; none: every thread's
 };
+
+// Tells the calling thread apart from every other one that is running; a forked child is its
+// parent's forking thread still.
+const void* ThisThread();
 
 extern Armed State[FunctionCount];
 extern const char* const Names[FunctionCount];

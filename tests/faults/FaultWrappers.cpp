@@ -57,9 +57,19 @@ __attribute__((constructor(101))) void lookUpAll()
 
 } // namespace
 
+const void* ThisThread()
+{
+    // Its address is the thread's own; no system call, so that a forked child may ask too.
+    static thread_local char marker;
+    return &marker;
+}
+
 bool ShouldFail(Function function)
 {
     Armed& armed = State[function];
+    const void* thread = __atomic_load_n(&armed.thread, __ATOMIC_ACQUIRE);
+    if (thread && thread != ThisThread())
+        return false;
     const long call = __atomic_add_fetch(&armed.calls, 1, __ATOMIC_ACQ_REL);
     const long from = __atomic_load_n(&armed.failFrom, __ATOMIC_ACQUIRE);
     if (from == 0 || call < from || call > __atomic_load_n(&armed.failUntil, __ATOMIC_ACQUIRE))
