@@ -112,6 +112,8 @@ LRESULT TConsoleView::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SIZE:
         Invalidate();
         return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(FontHandle.get());
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(Store.utf16Size());
     case WM_GETTEXT:
