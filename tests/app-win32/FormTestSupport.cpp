@@ -40,6 +40,7 @@ std::string TSettingsFolder::SettingsBytes() const
 TStartedForm::TStartedForm(const TSettingsFolder& settings)
     : MainForm(std::make_unique<TMainForm>(settings.SettingsPath()))
 {
+    MainForm->Show(SW_SHOWNORMAL);
 }
 
 TStartedForm::~TStartedForm()

@@ -25,8 +25,8 @@ private:
     std::filesystem::path Folder;
 };
 
-// The main window as the program makes it at start from a settings file, ended as at the
-// program's end (which writes the settings) when the object goes.
+// The main window as the program makes and shows it at start from a settings file, ended as at
+// the program's end (which writes the settings) when the object goes.
 class TStartedForm {
 public:
     explicit TStartedForm(const TSettingsFolder& settings);
