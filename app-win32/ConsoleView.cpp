@@ -67,6 +67,8 @@ void TConsoleView::SetFont(const LOGFONTW& font, COLORREF colour)
     FontHandle.reset(handle);
     CharWidths.clear();
     LogFont = font;
+    if (colour != Colour)
+        ColourFollowsSystem = false;
     Colour = colour;
     Invalidate();
 }
@@ -110,6 +112,11 @@ LRESULT TConsoleView::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         // Paint() fills the background with the text, without a flicker in between.
         return 1;
     case WM_SIZE:
+        Invalidate();
+        return 0;
+    case WM_SYSCOLORCHANGE:
+        if (ColourFollowsSystem)
+            Colour = ::GetSysColor(COLOR_WINDOWTEXT);
         Invalidate();
         return 0;
     case WM_GETFONT:

@@ -42,6 +42,12 @@ HWND createControl(const wchar_t* className, const wchar_t* text, DWORD style, H
     return control;
 }
 
+BOOL CALLBACK tellSystemColoursChanged(HWND control, LPARAM)
+{
+    ::SendMessageW(control, WM_SYSCOLORCHANGE, 0, 0);
+    return TRUE;
+}
+
 void place(HWND control, const Rect& rect)
 {
     ::MoveWindow(control, rect.left, rect.top, rect.width, rect.height, TRUE);
@@ -156,6 +162,10 @@ LRESULT TMainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         ApplyMenuFont();
         LayOut();
         break;
+    case WM_SYSCOLORCHANGE:
+        // Only top-level windows hear of it: the controls are told.
+        ::EnumChildWindows(Window, tellSystemColoursChanged, 0);
+        return 0;
     case WM_DPICHANGED:
         MoveToDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return 0;
