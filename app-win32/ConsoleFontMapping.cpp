@@ -99,6 +99,8 @@ prefs::TConsoleFontSettings SettingsFor(const LOGFONTW& font, int dpi)
 
 LOGFONTW FontAtDpi(const LOGFONTW& font, int fromDpi, int toDpi)
 {
+    if (fromDpi == toDpi)
+        return font;
     LOGFONTW scaled = font;
     // Through whole points, as the settings keep the size: a move there and back gives the same height.
     scaled.lfHeight = heightFor(pointsFor(font.lfHeight, fromDpi), toDpi);

@@ -18,7 +18,9 @@ Function user32Function(const char* name)
 using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
 using SystemParametersInfoForDpiFunction = BOOL(WINAPI*)(UINT, UINT, void*, UINT, UINT);
 
-int systemDpi()
+} // namespace
+
+int SystemDpi()
 {
     const HDC screen = ::GetDC(nullptr);
     if (!screen)
@@ -28,8 +30,6 @@ int systemDpi()
     return dpi;
 }
 
-} // namespace
-
 int WindowDpi(HWND window)
 {
     static const auto getDpiForWindow = user32Function<GetDpiForWindowFunction>("GetDpiForWindow");
@@ -37,7 +37,7 @@ int WindowDpi(HWND window)
         if (const UINT dpi = getDpiForWindow(window))
             return static_cast<int>(dpi);
     }
-    return systemDpi();
+    return SystemDpi();
 }
 
 bool ReadMenuFont(int dpi, LOGFONTW& font)
@@ -55,7 +55,7 @@ bool ReadMenuFont(int dpi, LOGFONTW& font)
     if (!::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
         return false;
     font = metrics.lfMenuFont;
-    font.lfHeight = ::MulDiv(font.lfHeight, dpi, systemDpi());
+    font.lfHeight = ::MulDiv(font.lfHeight, dpi, SystemDpi());
     return true;
 }
 

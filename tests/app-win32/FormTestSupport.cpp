@@ -4,6 +4,7 @@
 #include <iterator>
 #include <random>
 #include <stdexcept>
+#include <utility>
 
 namespace win32app::test {
 
@@ -85,12 +86,16 @@ TRealizedFont RealizedFont(HWND window)
 
 namespace {
 
+std::function<void(HWND)> ChangeInDialog;
+
 BOOL CALLBACK pressOkIfDialog(HWND window, LPARAM pressed)
 {
     wchar_t className[16] = {};
     ::GetClassNameW(window, className, static_cast<int>(std::size(className)));
     if (std::wstring_view(className) != L"#32770" || !::IsWindowVisible(window))
         return TRUE;
+    if (ChangeInDialog)
+        std::exchange(ChangeInDialog, nullptr)(window);
     ::PostMessageW(window, WM_COMMAND, IDOK, 0);
     *reinterpret_cast<bool*>(pressed) = true;
     return FALSE;
@@ -106,8 +111,9 @@ void CALLBACK lookForDialog(HWND, UINT, UINT_PTR timer, DWORD)
 
 } // namespace
 
-void PressOkInNextDialog()
+void PressOkInNextDialog(std::function<void(HWND dialog)> change)
 {
+    ChangeInDialog = std::move(change);
     if (!::SetTimer(nullptr, 0, 50, lookForDialog))
         throw std::runtime_error("cannot set a timer");
 }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -52,8 +53,8 @@ TRealizedFont RealizedFont(HWND window);
 // The LOGFONT of the font a window answers WM_GETFONT with.
 LOGFONTW LogicalFont(HWND window);
 
-// Presses OK in the next dialog this thread opens, once it is up; for a modal dialog opened by a
-// call that only returns when the dialog is gone.
-void PressOkInNextDialog();
+// Presses OK in the next dialog this thread opens, once it is up, after `change` has done its
+// part in the dialog; for a modal dialog opened by a call that only returns when it is gone.
+void PressOkInNextDialog(std::function<void(HWND dialog)> change = {});
 
 } // namespace win32app::test

@@ -1,8 +1,11 @@
 #include "FormTestSupport.h"
 
+#include "app-win32/CommandIds.h"
 #include "app-win32/Layout.h"
 
 #include <gtest/gtest.h>
+
+#include <dlgs.h>
 
 #include <cstdlib>
 
@@ -84,4 +87,27 @@ TEST(MainFormDpiTest, AMoveToAMonitorOfAnotherScaleResizesAndRefontsTheWindow)
         sendDpiChanged(form, 144, suggested);
     }
     EXPECT_EQ(folder.SettingsBytes(), Settings);
+}
+
+// The font dialog counts points at the system's DPI: a size chosen there is that size in the
+// view on a monitor of another scale, and in the settings.
+TEST(MainFormDpiTest, ASizeChosenInTheFontDialogOnAMonitorOfAnotherScaleIsThatSize)
+{
+    TSettingsFolder folder(Settings);
+    {
+        TStartedForm started(folder);
+        win32app::TMainForm& form = started.Form();
+        RECT window;
+        ::GetWindowRect(form.Window, &window);
+        sendDpiChanged(form, 144, window);
+        PressOkInNextDialog([](HWND dialog) {
+            // As a click on "10" in the list of sizes.
+            const HWND sizes = ::GetDlgItem(dialog, cmb3);
+            ASSERT_NE(::SendMessageW(sizes, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(L"10")), CB_ERR);
+            ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(cmb3, CBN_SELCHANGE), reinterpret_cast<LPARAM>(sizes));
+        });
+        ::SendMessageW(form.Window, WM_COMMAND, IDM_FONT, 0);
+        EXPECT_EQ(LogicalFont(form.MainMemo->Handle()).lfHeight, -20) << "10 points at 144 dots per inch";
+    }
+    EXPECT_NE(folder.SettingsBytes().find("\r\nFontSize=10\r\n"), std::string::npos) << folder.SettingsBytes();
 }
