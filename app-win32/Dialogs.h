@@ -28,7 +28,8 @@ private:
 };
 
 // The font dialog with effects (underline, strike-out, colour) and script, starting from `font`
-// and `colour`; false when cancelled, leaving both as they were.
+// and `colour`; false when cancelled, leaving both as they were. OK with the font unchanged in
+// the dialog leaves `font` as it was, also when its face is missing and the dialog showed another.
 bool ChooseFontBox(HWND owner, LOGFONTW& font, COLORREF& colour);
 
 } // namespace win32app

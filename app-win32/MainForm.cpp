@@ -4,6 +4,7 @@
 #include "app-win32/CommandIds.h"
 #include "app-win32/Layout.h"
 #include "app-win32/ConsoleFontMapping.h"
+#include "app-win32/MonitorDpi.h"
 #include "app-win32/Panel.h"
 #include "app-win32/Win32MainThreadInvoker.h"
 #include "app-win32/WindowClass.h"
@@ -39,6 +40,12 @@ HWND createControl(const wchar_t* className, const wchar_t* text, DWORD style, H
     if (!control)
         fail("Cannot create a control of the main window");
     return control;
+}
+
+BOOL CALLBACK tellSystemColoursChanged(HWND control, LPARAM)
+{
+    ::SendMessageW(control, WM_SYSCOLORCHANGE, 0, 0);
+    return TRUE;
 }
 
 void place(HWND control, const Rect& rect)
@@ -123,6 +130,7 @@ LRESULT TMainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     switch (message) {
     case WM_CREATE:
+        CurrentDpi = WindowDpi(Window);
         try {
             CreateComponents();
         } catch (const std::exception&) {
@@ -154,6 +162,13 @@ LRESULT TMainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         ApplyMenuFont();
         LayOut();
         break;
+    case WM_SYSCOLORCHANGE:
+        // Only top-level windows hear of it: the controls are told.
+        ::EnumChildWindows(Window, tellSystemColoursChanged, 0);
+        return 0;
+    case WM_DPICHANGED:
+        MoveToDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
     case WM_CLOSE:
         Close();
         return 0;
@@ -193,11 +208,10 @@ void TMainForm::CreateComponents()
 
 void TMainForm::ApplyMenuFont()
 {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
+    LOGFONTW menuFont;
     HFONT font = nullptr;
-    if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-        font = ::CreateFontIndirectW(&metrics.lfMenuFont);
+    if (ReadMenuFont(CurrentDpi, menuFont))
+        font = ::CreateFontIndirectW(&menuFont);
     if (!font) {
         platform::reportSystemError("Reading the menu font", platform::lastSystemError());
         font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
@@ -209,12 +223,16 @@ void TMainForm::ApplyMenuFont()
         ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
-int TMainForm::Dpi() const
+void TMainForm::MoveToDpi(int dpi, const RECT& suggested)
 {
-    const HDC context = ::GetDC(Window);
-    const int dpi = ::GetDeviceCaps(context, LOGPIXELSY);
-    ::ReleaseDC(Window, context);
-    return dpi;
+    const int oldDpi = CurrentDpi;
+    CurrentDpi = dpi;
+    ApplyMenuFont();
+    Logic->Guarded([&] { MainMemo->SetFont(FontAtDpi(MainMemo->Font(), oldDpi, dpi), MainMemo->TextColour()); });
+    ::SetWindowPos(Window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+        suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    // Also when the window's size stays: the strip's height is the new DPI's.
+    LayOut();
 }
 
 void TMainForm::LayOut()

@@ -77,10 +77,15 @@ private:
     void Close();
     void ReleaseLogic();
     void OpenHelpLink(const char* address);
-    int Dpi() const;
+    int Dpi() const { return CurrentDpi; }
+    // The window has come to a monitor of `dpi` dots per inch: sizes, fonts and the position the
+    // system suggests.
+    void MoveToDpi(int dpi, const RECT& suggested);
 
     std::shared_ptr<Win32MainThreadInvoker> MainThread;
     std::unique_ptr<window::TMainWindowLogic> Logic;
+    // The dots per inch the window is drawn for: its monitor's.
+    int CurrentDpi = USER_DEFAULT_SCREEN_DPI;
     // The entry strip's font: the system's menu font, as the strip shows it.
     UniqueFont MenuFont;
     // The control that had the focus when the window was last deactivated.
