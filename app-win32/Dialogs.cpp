@@ -54,7 +54,7 @@ std::optional<std::string> TExecutableOpenDialog::Execute(HWND owner)
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = owner;
-    dialog.lpstrFilter = L"Executable Files (*.exe)\0*.exe\0All Files (*.*)\0*.*\0";
+    dialog.lpstrFilter = L"Executable Files\0*.exe\0All Files\0*.*\0";
     dialog.nFilterIndex = FilterIndex;
     dialog.lpstrFile = buffer.data();
     dialog.nMaxFile = static_cast<DWORD>(buffer.size());

@@ -1,5 +1,6 @@
 // The confirmation question as the operator answers it: its buttons, Escape and its close box.
 #include "app-win32/Dialogs.h"
+#include "ModalAnswer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,69 +12,7 @@
 
 namespace {
 
-// A shown window of this thread with the given title.
-HWND threadWindowTitled(const wchar_t* title)
-{
-    struct Search {
-        const wchar_t* title;
-        HWND found = nullptr;
-    } search{title};
-    ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND window, LPARAM lParam) -> BOOL {
-        auto& search = *reinterpret_cast<Search*>(lParam);
-        wchar_t text[64] = {};
-        ::GetWindowTextW(window, text, 64);
-        if (::IsWindowVisible(window) && std::wstring(text) == search.title) {
-            search.found = window;
-            return FALSE;
-        }
-        return TRUE;
-    }, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-// While a modal question runs its own loop, a thread timer finds it, looks at it once and answers
-// it; a question that does not go away when answered is ended with No and the test fails.
-class ModalAnswer {
-public:
-    using Look = std::function<void(HWND question)>;
-    using Answer = std::function<void(HWND question)>;
-
-    ModalAnswer(Look look, Answer answer) : look_(std::move(look)), answer_(std::move(answer))
-    {
-        current_ = this;
-        timer_ = ::SetTimer(nullptr, 0, 20, tick);
-    }
-    ~ModalAnswer()
-    {
-        ::KillTimer(nullptr, timer_);
-        current_ = nullptr;
-    }
-    bool stayedOpen() const { return stayedOpen_; }
-
-private:
-    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD)
-    {
-        ModalAnswer& self = *current_;
-        const HWND question = threadWindowTitled(L"Confirm");
-        if (!question)
-            return;
-        if (self.ticksSinceAnswer_ < 0) {
-            self.look_(question);
-            self.answer_(question);
-            self.ticksSinceAnswer_ = 0;
-        } else if (++self.ticksSinceAnswer_ == 250) {
-            self.stayedOpen_ = true;
-            ::PostMessageW(question, WM_COMMAND, IDNO, 0);
-        }
-    }
-
-    static inline ModalAnswer* current_ = nullptr;
-    Look look_;
-    Answer answer_;
-    UINT_PTR timer_ = 0;
-    int ticksSinceAnswer_ = -1;
-    bool stayedOpen_ = false;
-};
+using win32test::ModalAnswer;
 
 void pressKey(HWND question, WPARAM key)
 {
@@ -113,7 +52,7 @@ TEST(ConfirmBox, OnlyYesConsents)
     };
     for (const AnswerCase& c : cases) {
         bool closeBoxEnabled = false;
-        ModalAnswer answering(
+        ModalAnswer answering(L"Confirm",
             [&](HWND question) {
                 // The close box is there and enabled exactly when the system menu's Close is.
                 const HMENU systemMenu = ::GetSystemMenu(question, FALSE);
