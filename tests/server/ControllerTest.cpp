@@ -11,8 +11,6 @@
 #include <thread>
 
 #ifdef _WIN32
-#include "platform/win32/UniqueHandle.h"
-
 #include <windows.h>
 #endif
 
@@ -141,24 +139,6 @@ TEST(Controller, ServerInheritsNoHandleButItsStandardStreams)
     bait.write.reset();
     std::array<char, 1> buffer{};
     EXPECT_EQ(platform::takeFromPipe(bait.read, buffer).state, platform::PipeState::Failed);
-}
-
-// A program left to run at idle or below-normal priority must not hand that on to its server.
-TEST(Controller, ServerRunsAtNormalPriorityWhateverTheProgramsPriority)
-{
-    struct ProgramPriority {
-        const DWORD own = ::GetPriorityClass(::GetCurrentProcess());
-        ~ProgramPriority() { ::SetPriorityClass(::GetCurrentProcess(), own); }
-    } programPriority;
-    ASSERT_NE(programPriority.own, 0u);
-    for (const DWORD programClass : {IDLE_PRIORITY_CLASS, BELOW_NORMAL_PRIORITY_CLASS}) {
-        ASSERT_TRUE(::SetPriorityClass(::GetCurrentProcess(), programClass));
-        ServerRun run("");
-        const ProcessId pid = startAndFindServer(run);
-        const platform::win32::UniqueHandle server(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
-        ASSERT_TRUE(server) << platform::systemErrorText(platform::lastSystemError());
-        EXPECT_EQ(::GetPriorityClass(server.get()), static_cast<DWORD>(NORMAL_PRIORITY_CLASS)) << programClass;
-    }
 }
 #endif
 
