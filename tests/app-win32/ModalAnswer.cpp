@@ -6,23 +6,28 @@ namespace win32test {
 
 namespace {
 
+struct Search {
+    const std::wstring& title;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK checkTitle(HWND window, LPARAM lParam)
+{
+    auto& search = *reinterpret_cast<Search*>(lParam);
+    wchar_t text[128] = {};
+    ::GetWindowTextW(window, text, 128);
+    if (::IsWindowVisible(window) && search.title == text) {
+        search.found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // A shown window of this thread with the given title.
 HWND threadWindowTitled(const std::wstring& title)
 {
-    struct Search {
-        const std::wstring& title;
-        HWND found = nullptr;
-    } search{title};
-    ::EnumThreadWindows(::GetCurrentThreadId(), [](HWND window, LPARAM lParam) -> BOOL {
-        auto& search = *reinterpret_cast<Search*>(lParam);
-        wchar_t text[128] = {};
-        ::GetWindowTextW(window, text, 128);
-        if (::IsWindowVisible(window) && search.title == text) {
-            search.found = window;
-            return FALSE;
-        }
-        return TRUE;
-    }, reinterpret_cast<LPARAM>(&search));
+    Search search{title};
+    ::EnumThreadWindows(::GetCurrentThreadId(), checkTitle, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 

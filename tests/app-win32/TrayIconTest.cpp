@@ -18,12 +18,7 @@ protected:
     TrayIconTest()
     {
         WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
-            auto* icon = reinterpret_cast<TTrayIcon*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-            if (icon && icon->HandleMessage(message, wParam, lParam))
-                return 0;
-            return ::DefWindowProcW(window, message, wParam, lParam);
-        };
+        windowClass.lpfnWndProc = windowProcedure;
         windowClass.hInstance = ::GetModuleHandleW(nullptr);
         windowClass.lpszClassName = L"TrayIconTestWindow";
         ::RegisterClassW(&windowClass);
@@ -35,6 +30,14 @@ protected:
         ::SetWindowLongPtrW(Window, GWLP_USERDATA, 0);
         Icon.reset();
         ::DestroyWindow(Window);
+    }
+
+    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        auto* icon = reinterpret_cast<TTrayIcon*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (icon && icon->HandleMessage(message, wParam, lParam))
+            return 0;
+        return ::DefWindowProcW(window, message, wParam, lParam);
     }
 
     void createIcon()
