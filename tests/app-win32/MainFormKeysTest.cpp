@@ -78,14 +78,24 @@ protected:
         serveWaitingMessages();
     }
 
-    // Holds a modifier down in this thread's key state, as the system does while it is pressed.
-    void holdKey(BYTE key, bool down)
-    {
-        std::array<BYTE, 256> state{};
-        ASSERT_TRUE(::GetKeyboardState(state.data()));
-        state[key] = down ? 0x80 : 0;
-        ASSERT_TRUE(::SetKeyboardState(state.data()));
-    }
+    // A modifier held down in this thread's key state, as the system has it while it is pressed.
+    class HeldKey {
+    public:
+        explicit HeldKey(BYTE key) : Key(key) { set(true); }
+        ~HeldKey() { set(false); }
+        HeldKey(const HeldKey&) = delete;
+        HeldKey& operator=(const HeldKey&) = delete;
+
+    private:
+        void set(bool down)
+        {
+            std::array<BYTE, 256> state{};
+            ASSERT_TRUE(::GetKeyboardState(state.data()));
+            state[Key] = down ? 0x80 : 0;
+            EXPECT_TRUE(::SetKeyboardState(state.data()));
+        }
+        BYTE Key;
+    };
 
     std::wstring entryText() const
     {
@@ -146,16 +156,16 @@ TEST_F(MainFormKeysTest, UpAndDownRecallLinesOnlyWithoutShiftOrCtrl)
     press(VK_RETURN);
     ASSERT_TRUE(serverReceived("status\r\n"));
     for (const BYTE modifier : {VK_SHIFT, VK_CONTROL}) {
-        holdKey(modifier, true);
+        const HeldKey held(modifier);
         press(VK_UP);
         EXPECT_EQ(entryText(), L"") << "Up with modifier " << int(modifier);
-        holdKey(modifier, false);
     }
     press(VK_UP);
     EXPECT_EQ(entryText(), L"status");
-    holdKey(VK_SHIFT, true);
-    press(VK_DOWN);
-    holdKey(VK_SHIFT, false);
+    {
+        const HeldKey held(VK_SHIFT);
+        press(VK_DOWN);
+    }
     EXPECT_EQ(entryText(), L"status");
     press(VK_DOWN);
     EXPECT_EQ(entryText(), L"");
