@@ -5,6 +5,7 @@
 #include "window/FontDialogChoice.h"
 #include "window/ProgramTexts.h"
 
+#include <commctrl.h>
 #include <commdlg.h>
 #include <dlgs.h>
 
@@ -16,11 +17,31 @@ namespace win32app {
 using platform::win32::utf8FromWide;
 using platform::win32::wideFromUtf8;
 
+TASKDIALOGCONFIG ConfirmationDialog(HWND owner, const wchar_t* question)
+{
+    // A task dialog rather than a message box: a box with Yes and No alone can be neither
+    // escaped nor closed, where this question takes Escape and its close box (IDCANCEL) as No.
+    TASKDIALOGCONFIG dialog{};
+    dialog.cbSize = sizeof dialog;
+    dialog.hwndParent = owner;
+    dialog.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_USE_HICON_MAIN;
+    dialog.dwCommonButtons = TDCBF_YES_BUTTON | TDCBF_NO_BUTTON;
+    dialog.pszWindowTitle = L"Confirm";
+    dialog.hMainIcon = ::LoadIconW(nullptr, IDI_QUESTION);
+    dialog.pszContent = question;
+    dialog.nDefaultButton = IDYES;
+    return dialog;
+}
+
 bool ConfirmBox(HWND owner, const std::string& question)
 {
-    return ::MessageBoxW(owner, wideFromUtf8(question).c_str(), L"Confirm",
-               MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1)
-        == IDYES;
+    const std::wstring text = wideFromUtf8(question);
+    const TASKDIALOGCONFIG dialog = ConfirmationDialog(owner, text.c_str());
+    int answer = 0;
+    if (const HRESULT result = ::TaskDialogIndirect(&dialog, &answer, nullptr, nullptr); FAILED(result))
+        throw std::runtime_error("The question \"" + question + "\" could not be shown: "
+            + platform::systemErrorText(static_cast<int>(result)));
+    return answer == IDYES;
 }
 
 void ErrorBox(HWND owner, const std::string& message)
@@ -36,7 +57,7 @@ std::optional<std::string> TExecutableOpenDialog::Execute(HWND owner)
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = owner;
-    dialog.lpstrFilter = L"Executable Files (*.exe)\0*.exe\0All Files (*.*)\0*.*\0";
+    dialog.lpstrFilter = L"Executable Files\0*.exe\0All Files\0*.*\0";
     dialog.nFilterIndex = FilterIndex;
     dialog.lpstrFile = buffer.data();
     dialog.nMaxFile = static_cast<DWORD>(buffer.size());

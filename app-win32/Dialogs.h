@@ -1,6 +1,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <optional>
 #include <string>
@@ -9,8 +10,11 @@ namespace win32app {
 
 // The window's questions and boxes, as the system's own dialogs. Texts are UTF-8.
 
-// "Confirm" with Yes and No, Yes the default and a question icon: true only for Yes.
+// "Confirm" with Yes and No, Yes the default and a question icon: true only for Yes. Escape and
+// the close box answer No.
 bool ConfirmBox(HWND owner, const std::string& question);
+// The task dialog that ConfirmBox shows; question must outlive it.
+TASKDIALOGCONFIG ConfirmationDialog(HWND owner, const wchar_t* question);
 
 // The error box: captioned with the program's name, an error icon and OK.
 void ErrorBox(HWND owner, const std::string& message);

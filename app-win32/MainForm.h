@@ -32,6 +32,8 @@ public:
     // Runs the message loop until the window is gone; the keyboard moves between the controls
     // as in a dialog (Tab, Shift+Tab, access keys).
     int Run();
+    // Handles one message of this thread as the loop does.
+    void Dispatch(MSG& message);
 
     HWND Window = nullptr;
     HMENU MainMenu = nullptr;

@@ -136,10 +136,12 @@ ServerProcess ServerProcess::launch(const std::string& exePath, const std::strin
     PROCESS_INFORMATION created{};
     {
         InheritableWhileLaunching inheritable(handles);
-        // Suspended until it is in the job, so that nothing it starts can escape it.
+        // Suspended until it is in the job, so that nothing it starts can escape it. At normal
+        // priority: without the class named, a program run at idle or below-normal priority would
+        // hand its own on to the server.
         if (!inheritable.complete()
             || !::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT, nullptr,
+                NORMAL_PRIORITY_CLASS | CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT, nullptr,
                 directory.empty() ? nullptr : directory.c_str(), &startup.StartupInfo, &created)) {
             const int error = lastSystemError();
             throw LaunchError(exePath, error, error == ERROR_DIRECTORY && !workDir.empty() ? workDir : "");
