@@ -5,6 +5,7 @@
 #include "app-win32/Layout.h"
 #include "app-win32/ConsoleFontMapping.h"
 #include "app-win32/EntryPaste.h"
+#include "app-win32/MonitorDpi.h"
 #include "app-win32/Panel.h"
 #include "app-win32/Win32MainThreadInvoker.h"
 #include "app-win32/WindowClass.h"
@@ -42,9 +43,47 @@ HWND createControl(const wchar_t* className, const wchar_t* text, DWORD style, H
     return control;
 }
 
+BOOL CALLBACK tellSystemColoursChanged(HWND control, LPARAM)
+{
+    ::SendMessageW(control, WM_SYSCOLORCHANGE, 0, 0);
+    return TRUE;
+}
+
 void place(HWND control, const Rect& rect)
 {
     ::MoveWindow(control, rect.left, rect.top, rect.width, rect.height, TRUE);
+}
+
+bool modifierHeld()
+{
+    return ((::GetKeyState(VK_SHIFT) | ::GetKeyState(VK_CONTROL) | ::GetKeyState(VK_MENU)) & 0x8000) != 0;
+}
+
+LRESULT CALLBACK sendButtonProcedure(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    // The window has no default button: Send is the default exactly while it has the focus, so
+    // that Enter on it sends (the dialog keys' handling presses a focused default button) and its
+    // border shows it. The dialog keys' handling sets the style as if the window were a dialog
+    // with a default button of its own, and a focus set by a call (the entry's after a send, the
+    // one given back on activation) sets none: the focus alone decides here.
+    const auto withType = [](WPARAM style, bool focused) {
+        return (style & ~static_cast<WPARAM>(BS_TYPEMASK)) | (focused ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    };
+    switch (message) {
+    case BM_SETSTYLE:
+        return ::DefSubclassProc(button, message, withType(wParam, ::GetFocus() == button), lParam);
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: {
+        const LRESULT result = ::DefSubclassProc(button, message, wParam, lParam);
+        const auto style = static_cast<WPARAM>(::GetWindowLongW(button, GWL_STYLE));
+        ::DefSubclassProc(button, BM_SETSTYLE, withType(style, message == WM_SETFOCUS), TRUE);
+        return result;
+    }
+    case WM_NCDESTROY:
+        ::RemoveWindowSubclass(button, sendButtonProcedure, 0);
+        break;
+    }
+    return ::DefSubclassProc(button, message, wParam, lParam);
 }
 
 } // namespace
@@ -111,11 +150,16 @@ int TMainForm::Run()
             return static_cast<int>(message.wParam);
         if (got == -1)
             fail("Cannot read the window's messages");
-        if (Window && ::IsDialogMessageW(Window, &message))
-            continue;
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
+        Dispatch(message);
     }
+}
+
+void TMainForm::Dispatch(MSG& message)
+{
+    if (Window && ::IsDialogMessageW(Window, &message))
+        return;
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
 }
 
 LRESULT TMainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam)
@@ -124,6 +168,7 @@ LRESULT TMainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     switch (message) {
     case WM_CREATE:
+        CurrentDpi = WindowDpi(Window);
         try {
             CreateComponents();
         } catch (const std::exception&) {
@@ -155,6 +200,13 @@ LRESULT TMainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         ApplyMenuFont();
         LayOut();
         break;
+    case WM_SYSCOLORCHANGE:
+        // Only top-level windows hear of it: the controls are told.
+        ::EnumChildWindows(Window, tellSystemColoursChanged, 0);
+        return 0;
+    case WM_DPICHANGED:
+        MoveToDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
     case WM_CLOSE:
         Close();
         return 0;
@@ -185,6 +237,8 @@ void TMainForm::CreateComponents()
     // is refused whole (WM_PASTE below) rather than cut.
     ::SendMessageW(SendEdit, EM_SETLIMITTEXT, window::TMainWindowLogic::EntryLimit, 0);
     SendButton = createControl(L"BUTTON", L"&Send", WS_TABSTOP | BS_PUSHBUTTON, BottomPanel, IDC_SEND_BUTTON);
+    if (!::SetWindowSubclass(SendButton, sendButtonProcedure, 0, 0))
+        fail("Cannot watch the Send button's focus");
     // The console view's panel is disabled: no mouse or keyboard input reaches the view.
     TopPanel = createPanel(Window, 0);
     ::EnableWindow(TopPanel, FALSE);
@@ -197,11 +251,10 @@ void TMainForm::CreateComponents()
 
 void TMainForm::ApplyMenuFont()
 {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
+    LOGFONTW menuFont;
     HFONT font = nullptr;
-    if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-        font = ::CreateFontIndirectW(&metrics.lfMenuFont);
+    if (ReadMenuFont(CurrentDpi, menuFont))
+        font = ::CreateFontIndirectW(&menuFont);
     if (!font) {
         platform::reportSystemError("Reading the menu font", platform::lastSystemError());
         font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
@@ -213,12 +266,16 @@ void TMainForm::ApplyMenuFont()
         ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
-int TMainForm::Dpi() const
+void TMainForm::MoveToDpi(int dpi, const RECT& suggested)
 {
-    const HDC context = ::GetDC(Window);
-    const int dpi = ::GetDeviceCaps(context, LOGPIXELSY);
-    ::ReleaseDC(Window, context);
-    return dpi;
+    const int oldDpi = CurrentDpi;
+    CurrentDpi = dpi;
+    ApplyMenuFont();
+    Logic->Guarded([&] { MainMemo->SetFont(FontAtDpi(MainMemo->Font(), oldDpi, dpi), MainMemo->TextColour()); });
+    ::SetWindowPos(Window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+        suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    // Also when the window's size stays: the strip's height is the new DPI's.
+    LayOut();
 }
 
 void TMainForm::LayOut()
@@ -287,13 +344,7 @@ void TMainForm::Command(int id)
 
 void TMainForm::Close()
 {
-    bool canClose = false;
-    Logic->Guarded([&] {
-        canClose = Logic->FormCloseQuery();
-        if (canClose)
-            Logic->FormClose();
-    });
-    if (canClose)
+    if (Logic->TryClose())
         ::DestroyWindow(Window);
 }
 
@@ -312,7 +363,8 @@ LRESULT CALLBACK TMainForm::SendEditProcedure(HWND edit, UINT message, WPARAM wP
             self.Logic->Guarded([&] { self.Logic->SendButtonClick(); });
             return 0;
         }
-        if (wParam == VK_UP || wParam == VK_DOWN) {
+        // Plain Up and Down only: with Shift or Ctrl they stay the entry's own.
+        if ((wParam == VK_UP || wParam == VK_DOWN) && !modifierHeld()) {
             self.Logic->Guarded([&] { wParam == VK_UP ? self.Logic->RecallOlderLine() : self.Logic->RecallNewerLine(); });
             return 0;
         }

@@ -15,4 +15,8 @@ LaunchError::LaunchError(const std::string& exePath, const std::exception& failu
 {
 }
 
+StopError::StopError(int error) : std::runtime_error("Cannot stop Velmor: " + systemErrorText(error))
+{
+}
+
 } // namespace platform
