@@ -1,6 +1,7 @@
 #include "platform/ServerProcess.h"
 
 #include "platform/FailureReason.h"
+#include "platform/SystemError.h"
 
 namespace platform {
 
