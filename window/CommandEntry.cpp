@@ -61,8 +61,14 @@ try {
         // The line waits in the controller's queue until the server takes it. A line that is
         // refused throws before the echo and the clearing, so the operator keeps what was typed.
         Controller->Send(serverTextOf(line));
-        AppendText(line);
-        CommandHistory.Remember(typed);
+        // Sent: a failure from here on must not leave the line in the entry, to be sent twice.
+        try {
+            AppendText(line);
+            CommandHistory.Remember(typed);
+        } catch (...) {
+            FrontEnd.ClearEntry();
+            RethrowAsFailureOf("Cannot show the line sent to Velmor");
+        }
     }
     FrontEnd.ClearEntry();
     FrontEnd.FocusEntry();
