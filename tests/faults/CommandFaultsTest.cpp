@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <regex>
 
 using namespace windowtest;
@@ -77,7 +78,7 @@ TEST_F(CommandFaults, AFailedWriteIsToldOnceAndEveryLaterLineIsRefusedAndKept)
         EXPECT_TRUE(told);
     }
     const std::vector<std::string> told{"Cannot send to Velmor: Input/output error."};
-    EXPECT_EQ(boxes(), told);
+    ASSERT_EQ(boxes(), told);
 
     for (const std::string line : {"status", "say still there"}) {
         send(line);
@@ -96,6 +97,8 @@ struct StartFault {
     const char* function;
     int error;
     const char* reason;
+
+    friend std::ostream& operator<<(std::ostream& out, const StartFault& fault) { return out << fault.name; }
 };
 
 class StartFaults : public CommandFaults, public testing::WithParamInterface<StartFault> {};

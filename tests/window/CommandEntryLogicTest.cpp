@@ -40,6 +40,35 @@ TEST_F(LogicTest, ASentLineReachesTheServerAndIsEchoedThenTheEntryIsEmptyAndFocu
     EXPECT_TRUE(mainThread->serveUntil([&] { return fileText(received) == expected; }, 5s)) << fileText(received);
 }
 
+// Esperanto's letters are in no Windows code page, the runic letter in none at all; only UTF-8
+// carries them, as it does on Linux. A line that the server's text cannot carry is refused whole,
+// naming those characters once each, rather than sent with stand-ins.
+TEST_F(LogicTest, ALineIsSentOnlyWhenTheSystemsTextCarriesEveryCharacter)
+{
+    const auto received = folder / "received";
+    storeServerPath(TestServer);
+    useScript("copyin:" + received.string());
+    makeLogic().StartItemClick();
+    const std::string console = frontEnd.console;
+    const std::string typed = "say \u0108apo \u0109u \u16a0 \u0108";
+    frontEnd.entry = typed;
+    logic->Guarded([&] { logic->SendButtonClick(); });
+    std::string expected = consoleLine(typed);
+#ifdef _WIN32
+    if (platform::exactAnsiFromUtf8("\u16a0"))
+        GTEST_SKIP() << "this system's code page is UTF-8";
+    EXPECT_EQ(frontEnd.errors, std::vector<std::string>{"The line was not sent: the system's code page cannot carry "
+                                                        "\"\u0108\", \"\u0109\", \"\u16a0\""});
+    EXPECT_EQ(frontEnd.entry, typed);
+    EXPECT_EQ(frontEnd.console, console);
+    // Nothing of it reached the server: the next line arrives alone.
+    frontEnd.entry = "status";
+    logic->SendButtonClick();
+    expected = consoleLine("status");
+#endif
+    EXPECT_TRUE(mainThread->serveUntil([&] { return fileText(received) == expected; }, 5s)) << fileText(received);
+}
+
 TEST_F(LogicTest, WithoutAServerALineLeavesNoTraceButTheEntryIsEmptied)
 {
     makeLogic();
