@@ -6,6 +6,7 @@
 #include "prefs/AtomicFileWriter.h"
 #include "prefs/FileErrorText.h"
 #include "prefs/FileReader.h"
+#include "prefs/SettingsPath.h"
 #include "prefs/WholeNumber.h"
 
 #include <stdexcept>
@@ -126,6 +127,8 @@ void TSettingsFile::UpdateFile()
         // The unreadable file is gone, so nothing of the operator's can be lost any more.
         unreadableReason_.reset();
     }
+    // A settings file in the user's folder may be the first thing there.
+    CreateFoldersFor(fileName_);
     ReplaceFileAtomically(fileName_, FormatIniText(content_), calls_);
 }
 
