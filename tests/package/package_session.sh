@@ -127,24 +127,6 @@ has_main_window() { [[ -n "$(main_window)" ]]; }
 wait_for 60 "the main window" has_main_window
 window_hex=$(main_window)
 window=$((window_hex))
-main_window_active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$window" ]]; }
-# The program's open menus: the override-redirect windows it shows.
-has_popup() {
-  local w
-  for w in $(xdotool search --onlyvisible --class VelmorWrapper 2>/dev/null); do
-    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
-  done
-  return 1
-}
-no_popups() { ! has_popup; }
-# Picks a menu item by the access keys of its menu and itself.
-menu_command() {
-  wait_for 60 "the main window to be active" main_window_active
-  xdotool key "alt+$1"
-  wait_for 60 "the menu of alt+$1 to open" has_popup
-  xdotool key "$2"
-  wait_for 60 "the menu to close" no_popups
-}
 
 log "File > Start Server: the open-file dialog asks for the demo server"
 menu_command f s
