@@ -25,6 +25,8 @@ work=$(mktemp -d -t velmor-package.XXXXXX)
 source "$(dirname "$0")/../e2e/session_support.sh"
 installed_here=""
 stop_more() {
+  # The read-only bin folder of the unpacked package, so that the clean-up can empty it.
+  chmod -R u+w "$work" 2>/dev/null || true
   if [[ -n $installed_here ]]; then
     DEBIAN_FRONTEND=noninteractive apt-get remove -y -q velmorwrapper >"$work/remove-on-failure.log" 2>&1 || true
   fi
@@ -88,7 +90,7 @@ zcat "$root/usr/share/doc/velmorwrapper/changelog.gz" | head -n 1 | grep -q "^ve
 # The program under test, the demo server it is to find, and who runs it.
 as_user=()
 if [[ $mode == unpacked ]]; then
-  program="$root/usr/bin/VelmorWrapper" demo="$root/usr/lib/velmorwrapper/velmor_demo_server"
+  program_file="$root/usr/bin/VelmorWrapper" demo="$root/usr/lib/velmorwrapper/velmor_demo_server"
   # Like /usr/bin for a user: a folder the program may not write.
   chmod 555 "$root/usr/bin"
   chmod 755 "$work"
@@ -101,7 +103,7 @@ else
   (cd "$work/package" && DEBIAN_FRONTEND=noninteractive apt-get install -y -q "./$(basename "$deb")") \
     >"$work/install.log" 2>&1 || fail "apt-get install"
   dpkg -L velmorwrapper >"$work/installed-paths"
-  program=/usr/bin/VelmorWrapper demo=/usr/lib/velmorwrapper/velmor_demo_server
+  program_file=/usr/bin/VelmorWrapper demo=/usr/lib/velmorwrapper/velmor_demo_server
 fi
 
 use_private_home
@@ -116,11 +118,11 @@ openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
 wait_for 60 "openbox to manage the screen" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
 
-log "starting $program${as_user:+ as nobody}"
-QT_QPA_PLATFORM=xcb "${as_user[@]}" "$program" >"$work/program.log" 2>&1 &
-program_pid=$!
-pids+=("$program_pid")
-program=$program_pid  # session_support.sh finds the program's windows by this process id
+log "starting $program_file${as_user:+ as nobody}"
+QT_QPA_PLATFORM=xcb "${as_user[@]}" "$program_file" >"$work/program.log" 2>&1 &
+# session_support.sh finds the program's windows by its process id.
+program=$!
+pids+=("$program")
 
 main_window() { program_windows | head -n 1; }
 has_main_window() { [[ -n "$(main_window)" ]]; }
@@ -146,17 +148,17 @@ log "File > Exit, answered Yes"
 menu_command f x
 wait_for 60 "the question" window_titled "Confirm"
 xdotool key alt+y
-program_gone() { ! kill -0 "$program_pid" 2>/dev/null; }
+program_gone() { ! kill -0 "$program" 2>/dev/null; }
 wait_for 60 "the program to end" program_gone
 exit_code=0
-wait "$program_pid" || exit_code=$?
+wait "$program" || exit_code=$?
 [[ $exit_code -eq 0 ]] || fail "the program ended with exit code $exit_code"
 
 log "the settings file under \$XDG_CONFIG_HOME, nothing beside the program"
 printf '[Window]\r\nFontName=Courier New\r\nFontSize=8\r\nFontStyle=[]\r\n\r\n[Server]\r\nExePath=%s\r\n\r\n' "$demo" \
   >"$work/expected.ini"
 cmp "$work/expected.ini" "$settings" || fail "settings file differs: $(od -c "$settings" | head -n 20)"
-[[ ! -e "$(dirname "$program")/VelmorWrapper.ini" ]] || fail "a settings file beside the program"
+[[ ! -e "$(dirname "$program_file")/VelmorWrapper.ini" ]] || fail "a settings file beside the program"
 [[ $(stat -c %a "$XDG_CONFIG_HOME/VelmorWrapper") == 700 ]] || fail "the settings folder is open to others"
 
 if [[ $mode == installed ]]; then
