@@ -14,6 +14,19 @@
 
 namespace prefs {
 
+namespace {
+
+// Where the folders that can be made begin: after "C:\" or after "\\server\share\".
+std::size_t FirstMakeableFolder(const std::wstring& path)
+{
+    if (!path.starts_with(L"\\\\"))
+        return path.find_first_of(L"\\/") + 1;
+    const std::size_t share = path.find_first_of(L"\\/", 2);
+    return share == std::wstring::npos ? path.size() : path.find_first_of(L"\\/", share + 1) + 1;
+}
+
+} // namespace
+
 std::optional<std::string> UserSettingsFolder()
 {
     PWSTR folder = nullptr;
@@ -41,19 +54,6 @@ bool FolderTakesSettings(const std::string& folder)
     }
     return false;
 }
-
-namespace {
-
-// Where the folders that can be made begin: after "C:\" or after "\\server\share\".
-std::size_t FirstMakeableFolder(const std::wstring& path)
-{
-    if (!path.starts_with(L"\\\\"))
-        return path.find_first_of(L"\\/") + 1;
-    const std::size_t share = path.find_first_of(L"\\/", 2);
-    return share == std::wstring::npos ? path.size() : path.find_first_of(L"\\/", share + 1) + 1;
-}
-
-} // namespace
 
 void CreateFoldersFor(const std::string& path)
 {
