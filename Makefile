@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 PREFIX ?= $(HOME)/.local/velmorwrapper
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure build run test bench install screenshot clean windows windows-test
+.PHONY: all setup configure build run test bench install package screenshot clean windows windows-test
 
 all: build
 
@@ -48,6 +48,10 @@ screenshot: build
 
 install: build
 	@cmake --install "$(BUILD)" --prefix "$(PREFIX)"
+
+# The Debian package, $(BUILD)/velmorwrapper_<version>_amd64.deb.
+package: build
+	@cd "$(BUILD)" && cpack
 
 clean:
 	@rm -rf "$(BUILD)" build-windows build-windows-i686

@@ -6,6 +6,7 @@
 #include "prefs/AtomicFileWriter.h"
 #include "prefs/FileErrorText.h"
 #include "prefs/FileReader.h"
+#include "prefs/SettingsPath.h"
 #include "prefs/SettingsText.h"
 #include "prefs/WholeNumber.h"
 
@@ -141,6 +142,8 @@ void TSettingsFile::UpdateFile()
     // held as LF alone come back as CR LF, so a file read near the limit can grow past it.
     if (text.size() > kMaxSettingsFileSize)
         throw std::runtime_error(CannotCreateFileText(fileName_, "The settings would make a file larger than 1 MiB"));
+    // A settings file in the user's folder may be the first thing there.
+    CreateFoldersFor(fileName_);
     ReplaceFileAtomically(fileName_, text, calls_);
 }
 

@@ -43,8 +43,9 @@ public:
     // Writes the value in plain decimal.
     void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
 
-    // Writes the whole content to the file. On failure throws std::runtime_error with the text
-    // Cannot create file "<path>". <reason> and leaves both the file and memory as they were.
+    // Writes the whole content to the file, making the missing folders on its way. On failure
+    // throws std::runtime_error with the text Cannot create file "<path>". <reason> and leaves
+    // both the file and memory as they were.
     void UpdateFile();
 
     // Why an existing file could not be read at open: Cannot open file "<path>". <reason>
