@@ -3,7 +3,8 @@
 # tray, both programs copied into a folder whose name has a blank: locate the demo server through
 # the open-file dialog and type "status" straight after it, read the transcript through Edit >
 # Copy and the clipboard (a line with non-ASCII text pasted into the entry among it), send two
-# lines with Enter on the focused Send button, see an "ERROR: " line, see that Escape leaves the
+# lines with Enter on the focused Send button, paste a 300 kB line and see the server receive it
+# whole, see an "ERROR: " line, see that Escape leaves the
 # About box open and Enter closes it, hide the window into the tray with its minimize button and
 # bring it back with a double click on the icon, choose
 # a face and a size in the font dialog, stop the server with Yes, point the program at a file that
@@ -221,6 +222,26 @@ server_pid() {
 server=$(server_pid)
 [[ -n $server ]] || fail "the server runs"
 no_server_left() { [[ -z "$(server_pid)" ]]; }
+
+log "a 300 kB line pasted into the entry reaches the server whole"
+# Far past the edit control's own limit of 30,000 characters. Wine's edit control takes time in the
+# square of the line's length to scroll to its end, and the window answers nothing meanwhile: what
+# the server has read tells when the line has gone. The demo server answers "say" with what it read.
+# 300,002 characters of numbered words, without the trailing blank that the server would trim.
+printf -v long_line 'word%06d ' $(seq 1 27273)
+long_line=${long_line% }
+server_read() { awk '/^rchar:/ { print $2 }' "/proc/$server/io"; }
+read_before=$(server_read)
+printf 'say %s' "$long_line" | xclip -i -selection clipboard
+wait_for 60 "the main window to have the focus" main_window_focused
+xdotool key ctrl+v Return
+long_line_read() { (($(server_read) - read_before >= ${#long_line})); }
+wait_for 300 "the server to read the pasted line" long_line_read
+# Patterns this long go to grep in files: an argument holds at most 128 kB.
+printf '[Server] %s\n' "$long_line" >"$work/long answer"
+printf 'say %s\n' "$long_line" >"$work/long echo"
+copy_transcript_until "the answer to the 300 kB line" -xF -f "$work/long answer"
+grep -qxF -f "$work/long echo" "$transcript" || fail "the 300 kB line is echoed whole"
 
 log "minimize with the title bar's button: the window leaves the screen and the task list"
 heartbeats_before=$(grep -c '^Heartbeat:' "$transcript" || true)
