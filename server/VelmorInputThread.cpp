@@ -34,6 +34,10 @@ void TVelmorInputThread::Execute()
             // The queue has failed with the reason; no byte is written after a lost one.
             const std::string message = Queue->Failure().value_or("Cannot send to Velmor");
             Synchronize([this, &message] { FireFailed(message); });
+            // The input stays open until Stop: a server that takes its end for a stop request
+            // would otherwise go as well.
+            while (!Terminated())
+                Pause(Forever);
             return;
         }
         const auto now = Clock::now();

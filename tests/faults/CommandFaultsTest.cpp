@@ -62,15 +62,15 @@ protected:
 } // namespace
 
 // The server takes none of its input for a moment, so that the writer waits with part of a long
-// line still queued; the write after that fails.
+// line still queued; the write after that fails. The server would end with its input.
 TEST_F(CommandFaults, AFailedWriteIsToldOnceAndEveryLaterLineIsRefusedAndKept)
 {
-    useScript("sleep:1000;copyin:" + (folder / "received").string());
+    useScript("sleep:1000;copyin:" + (folder / "received").string() + ";exit");
     startItem();
     const std::string longLine(100 * 1024, 'x');
     send(longLine);
     const std::string console = frontEnd.console;
-    ASSERT_EQ(console, starting(TestServer) + consoleLine(longLine));
+    ASSERT_TRUE(console == starting(TestServer) + consoleLine(longLine));
     {
         faults::TScopedFault refused("write", EIO);
         const bool told = mainThread->serveUntil([&] { return !frontEnd.laterErrors.empty(); }, 10s);
@@ -86,9 +86,10 @@ TEST_F(CommandFaults, AFailedWriteIsToldOnceAndEveryLaterLineIsRefusedAndKept)
         EXPECT_EQ(frontEnd.errors.back(), frontEnd.laterErrors.front());
     }
     EXPECT_EQ(frontEnd.errors.size(), 2u);
-    EXPECT_EQ(frontEnd.console, console) << "nothing is echoed that was not queued";
     mainThread->serveUntil([] { return false; }, 500ms);
     EXPECT_EQ(frontEnd.laterErrors.size(), 1u) << "the failure is told once";
+    // Nothing is echoed that was not queued, and the server's input stays open: it does not end.
+    EXPECT_TRUE(frontEnd.console == console) << frontEnd.console.substr(console.size());
     EXPECT_TRUE(frontEnd.MenuShowsRunning());
 }
 
