@@ -3,6 +3,7 @@
 #include "tests/faults/FaultTable.h"
 
 #include <climits>
+#include <pthread.h>
 #include <stdexcept>
 #include <string>
 
@@ -10,6 +11,11 @@ namespace faults {
 namespace detail {
 
 Armed State[FunctionCount];
+
+unsigned long CurrentThread()
+{
+    return static_cast<unsigned long>(::pthread_self());
+}
 
 const char* const Names[FunctionCount] = {
 #define VELMOR_FAULT_NAME(name) #name,
@@ -41,24 +47,43 @@ Armed& state(std::string_view function)
 } // namespace
 } // namespace detail
 
-void Fail(std::string_view function, int error, long nth, long times)
+namespace {
+
+void arm(std::string_view function, int error, long nth, long until, TThreads threads)
 {
-    if (nth < 1 || times < 0)
-        throw std::invalid_argument("A fault needs a call from 1 on and a count from 0 on");
     detail::Armed& armed = detail::state(function);
     // Disarmed while it is set up, so that a call meanwhile sees either the old or the new failure.
     __atomic_store_n(&armed.failFrom, 0, __ATOMIC_RELEASE);
     __atomic_store_n(&armed.calls, 0, __ATOMIC_RELEASE);
     __atomic_store_n(&armed.failed, 0, __ATOMIC_RELEASE);
     __atomic_store_n(&armed.error, error, __ATOMIC_RELEASE);
-    __atomic_store_n(&armed.failUntil, times == 0 ? LONG_MAX : nth + times - 1, __ATOMIC_RELEASE);
+    __atomic_store_n(&armed.threads, static_cast<int>(threads), __ATOMIC_RELEASE);
+    __atomic_store_n(&armed.armingThread, detail::CurrentThread(), __ATOMIC_RELEASE);
+    __atomic_store_n(&armed.failUntil, until, __ATOMIC_RELEASE);
     __atomic_store_n(&armed.failFrom, nth, __ATOMIC_RELEASE);
+}
+
+} // namespace
+
+void Fail(std::string_view function, int error, long nth, long times, TThreads threads)
+{
+    if (nth < 1 || times < 0)
+        throw std::invalid_argument("A fault needs a call from 1 on and a count from 0 on");
+    arm(function, error, nth, times == 0 ? LONG_MAX : nth + times - 1, threads);
+}
+
+void Count(std::string_view function, TThreads threads)
+{
+    // Armed for a call that never comes.
+    arm(function, 0, LONG_MAX, LONG_MAX, threads);
 }
 
 void Reset()
 {
-    for (detail::Armed& armed : detail::State)
+    for (detail::Armed& armed : detail::State) {
         __atomic_store_n(&armed.failFrom, 0, __ATOMIC_RELEASE);
+        __atomic_store_n(&armed.threads, 0, __ATOMIC_RELEASE);
+    }
 }
 
 long Calls(std::string_view function)

@@ -28,10 +28,15 @@ struct Armed {
     long failUntil;  // the last call to fail
     long failed;     // calls made to fail since arming
     int error;       // the errno they fail with
+    int threads;     // whose calls count: 0 any thread's, 1 the arming thread's, 2 the others'
+    unsigned long armingThread;
 };
 
 extern Armed State[FunctionCount];
 extern const char* const Names[FunctionCount];
+
+// The calling thread, as pthread_self() names it.
+unsigned long CurrentThread();
 
 // Counts a call of `function`; true, with errno set, when it is to fail.
 bool ShouldFail(Function function);

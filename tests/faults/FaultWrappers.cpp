@@ -60,6 +60,9 @@ __attribute__((constructor(101))) void lookUpAll()
 bool ShouldFail(Function function)
 {
     Armed& armed = State[function];
+    const int threads = __atomic_load_n(&armed.threads, __ATOMIC_ACQUIRE);
+    if (threads != 0 && (CurrentThread() == __atomic_load_n(&armed.armingThread, __ATOMIC_ACQUIRE)) != (threads == 1))
+        return false;
     const long call = __atomic_add_fetch(&armed.calls, 1, __ATOMIC_ACQ_REL);
     const long from = __atomic_load_n(&armed.failFrom, __ATOMIC_ACQUIRE);
     if (from == 0 || call < from || call > __atomic_load_n(&armed.failUntil, __ATOMIC_ACQUIRE))
@@ -85,7 +88,6 @@ using namespace faults::detail;
 VELMOR_WRAP(ssize_t, read, (int fd, void* buffer, size_t count), (fd, buffer, count))
 VELMOR_WRAP(ssize_t, write, (int fd, const void* buffer, size_t count), (fd, buffer, count))
 VELMOR_WRAP(ssize_t, pwrite, (int fd, const void* buffer, size_t count, off_t offset), (fd, buffer, count, offset))
-VELMOR_WRAP(int, close, (int fd), (fd))
 VELMOR_WRAP(int, pipe2, (int* fds, int flags), (fds, flags))
 VELMOR_WRAP(int, dup2, (int from, int to), (from, to))
 VELMOR_WRAP(int, fstat, (int fd, void* info), (fd, info))
@@ -115,6 +117,15 @@ VELMOR_WRAP(int, sigprocmask, (int how, const void* set, void* old), (how, set, 
 VELMOR_WRAP(int, sched_setaffinity, (pid_t pid, size_t size, const void* set), (pid, size, set))
 VELMOR_WRAP(int, madvise, (void* address, size_t length, int advice), (address, length, advice))
 #undef VELMOR_WRAP
+
+// Linux releases the descriptor whatever close() reports, so a failed close closes it too.
+extern "C" int close(int fd)
+{
+    const int result = reinterpret_cast<int (*)(int)>(real(Fn_close, "close"))(fd);
+    if (ShouldFail(Fn_close))
+        return -1;
+    return result;
+}
 
 extern "C" void* opendir(const char* path)
 {
