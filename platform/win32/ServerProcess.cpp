@@ -1,6 +1,7 @@
 #include "platform/ServerProcess.h"
 
 #include "platform/SystemError.h"
+#include "platform/win32/ProcessCalls.h"
 #include "platform/win32/WideText.h"
 
 #include <windows.h>
@@ -20,7 +21,7 @@ constexpr UINT KilledExitCode = 0;
 // vanishes. Children of the server join it by themselves.
 SystemHandle makeJob()
 {
-    SystemHandle job(::CreateJobObjectW(nullptr, nullptr));
+    SystemHandle job(win32::processCalls().CreateJobObject(nullptr, nullptr));
     if (!job)
         return job;
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
@@ -102,6 +103,12 @@ private:
 
 } // namespace
 
+win32::TProcessCalls& win32::processCalls()
+{
+    static TProcessCalls calls;
+    return calls;
+}
+
 ServerProcess ServerProcess::launch(const std::string& exePath, const std::string& workDir,
     const PipeEnd& standardInput, const PipeEnd& standardOutput, const PipeEnd& standardError)
 {
@@ -137,7 +144,7 @@ ServerProcess ServerProcess::launch(const std::string& exePath, const std::strin
         InheritableWhileLaunching inheritable(handles);
         // Suspended until it is in the job, so that nothing it starts can escape it.
         if (!inheritable.complete()
-            || !::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+            || !win32::processCalls().CreateProcess(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                 CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT, nullptr,
                 directory.empty() ? nullptr : directory.c_str(), &startup.StartupInfo, &created)) {
             const int error = lastSystemError();
@@ -146,7 +153,7 @@ ServerProcess ServerProcess::launch(const std::string& exePath, const std::strin
     }
     SystemHandle process(created.hProcess);
     const SystemHandle thread(created.hThread);
-    if (!::AssignProcessToJobObject(job.get(), process.get()) || ::ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
+    if (!win32::processCalls().AssignProcessToJobObject(job.get(), process.get()) || ::ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
         const int error = lastSystemError();
         if (!::TerminateProcess(process.get(), KilledExitCode))
             reportSystemError("Cannot end a server that could not be started", lastSystemError());
@@ -198,7 +205,7 @@ void ServerProcess::killAndReap()
     if (!process_)
         return;
     // Every process of the job at once; the server alone should the job refuse.
-    if (!::TerminateJobObject(job_.get(), KilledExitCode)) {
+    if (!win32::processCalls().TerminateJobObject(job_.get(), KilledExitCode)) {
         reportSystemError("Cannot kill the server's processes", lastSystemError());
         if (!::TerminateProcess(process_.get(), KilledExitCode) && ::WaitForSingleObject(process_.get(), 0) != WAIT_OBJECT_0)
             reportSystemError("Cannot kill the server", lastSystemError());
