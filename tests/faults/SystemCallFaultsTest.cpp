@@ -9,7 +9,10 @@
 #include "NumberedLines.h"
 #include "ServerTestSupport.h"
 #include "tests/faults/FaultInjection.h"
+#include "platform/QueuedMainThreadInvoker.h"
+#include "window/MainWindowLogic.h"
 #include "window/ProgramTexts.h"
+#include "window/TranscriptStore.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -34,7 +37,8 @@ enum class Action {
     StartEndingServer,  // Start Server; the server prints "bye" and exits with code 3
     Stop,               // Stop Server > Yes on a running server
     Send,               // two lines typed and sent to a server that copies its input to a file
-    OutputFlood,        // Start Server; the server prints 400 kB of numbered lines
+    OutputFlood,        // Start Server; the server prints 2.4 MB of numbered lines
+    QueuedFlood,        // the same, handed over as the window's event loop takes it
     OpenSettings,       // the window opens on an existing settings file
     SaveSettings,       // Velmor Location... names another server, which is saved
     FontOk,             // Font... > OK, which saves the font
@@ -52,10 +56,19 @@ struct Fault {
 // What the operator sees once the action is over. "{server}" and "{settings}" in a text stand
 // for the server's and the settings file's paths.
 struct Outcome {
-    std::string box;      // the error box's text, or empty for none
+    std::string box;      // the error box's text, or empty for none; ending in "...": how it begins
     bool running;         // the menu shows a running server
     std::string console;  // the view ends with this
     bool saved = false;   // the settings file was written
+    bool tempLeft = false;  // the box tells of a new file that could not be removed
+};
+
+// How the folder is made ready, beyond the settings file naming the test server.
+enum class Folder {
+    Plain,
+    PrivateSettings,  // the settings file may be read and written by its owner alone
+    LinkedSettings,   // the settings file is a symbolic link to "real.ini" beside it
+    LeftoverTemp,     // a new file that an earlier save left behind lies beside it
 };
 
 struct Row {
@@ -64,6 +77,8 @@ struct Row {
     Action action;
     Outcome outcome;
     const char* skip = nullptr;  // why the row cannot pass yet
+    Folder setup = Folder::Plain;
+    Fault alsoFault = {nullptr, 0};  // a second call failing in the same action
 };
 
 void PrintTo(const Row& row, std::ostream* out)
@@ -72,7 +87,8 @@ void PrintTo(const Row& row, std::ostream* out)
 }
 
 const std::string Ready = "ready\n";
-constexpr std::size_t FloodBytes = 400'000;
+// More than one block of the transcript.
+constexpr std::size_t FloodBytes = 2'400'000;
 
 std::string reason(int error)
 {
@@ -130,6 +146,8 @@ Outcome saveFails(int error)
     return {"Cannot create file \"{settings}\". " + reason(error) + ".", false, ""};
 }
 
+constexpr auto Leftover = ".VelmorWrapper.ini.aaaaaaaa";
+
 constexpr auto Arming = TThreads::Arming;
 constexpr auto Others = TThreads::Others;
 
@@ -157,6 +175,8 @@ const Row Rows[] = {
         startFails("not enough memory")},
     {"fork #1: the server", {"fork", EAGAIN}, Action::Start, startFails(TooManyProcesses)},
     {"fork #2: the keeper", {"fork", EAGAIN, 2}, Action::Start, startFails(TooManyProcesses)},
+    {"waitpid #1: the server that could not start reaped, interrupted", {"execve", EACCES, 1, 1, Arming, true},
+        Action::Start, startFails(reason(EACCES)), nullptr, Folder::Plain, {"waitpid", EINTR, 1, 1, Arming}},
     {"prctl #1: the server's tie to the window's life", {"prctl", EINVAL, 1, 1, Arming, true}, Action::Start, startFails(reason(EINVAL))},
     {"dup2 #1: the server's standard input", {"dup2", EBADF, 1, 1, Arming, true}, Action::Start, startFails(reason(EBADF))},
     {"chdir #1: the server's folder", {"chdir", EACCES, 1, 1, Arming, true}, Action::Start,
@@ -202,6 +222,24 @@ const Row Rows[] = {
         floods(),
         "the output pump ends on std::bad_alloc and tells only standard error: the view stops showing output "
         "and the operator is told nothing (TThread::Run, server/VelmorPipeOutputThread.cpp)"},
+    // The same through the hand-over that the windows' event loops drain, into the transcript.
+    {"read #40: the output pipe, handed over by the event loop", {"read", EIO, 40, 1, Others}, Action::QueuedFlood,
+        floods()},
+    {"sched_setaffinity #1: the pump moved beside the window's thread", {"sched_setaffinity", EINVAL, 1, 1, Others},
+        Action::QueuedFlood, floods()},
+    {"futex #1: the pump's wait for the window's thread, interrupted", {"futex", EINTR, 1, 1, Others},
+        Action::QueuedFlood, floods()},
+    {"futex #1: the window's thread waking the pump", {"futex", EINVAL, 1, 1, Arming}, Action::QueuedFlood, floods(),
+        "a failed wake-up throws out of the hand-over's drain, that is out of the window's event loop, and the "
+        "output stops (platform::QueuedMainThreadInvoker::drain, ChangeCounter::advance)"},
+    {"madvise #1: the transcript's first block on huge pages", {"madvise", EINVAL, 1, 1, Arming}, Action::OutputFlood,
+        floods()},
+    {"aligned_alloc #1: the transcript's first block, for the start's own line", {"aligned_alloc", ENOMEM, 1, 1, Arming},
+        Action::Start, {"Cannot start \"{server}\": not enough memory.", false, ""}},
+    {"aligned_alloc #1: the transcript's next block, made ahead", {"aligned_alloc", ENOMEM, 1, 1, Others},
+        Action::OutputFlood, floods(),
+        "a transcript that cannot grow throws std::bad_alloc into the output's hand-over: the pump ends, telling "
+        "only standard error, and the view stops (TranscriptStore::append, TThread::Run)"},
     // Opening the settings file.
     {"open #1: the settings file", {"open", EACCES, 1, 1, Arming}, Action::OpenSettings, opensUnreadable(EACCES)},
     {"fstat #1: the settings file", {"fstat", EIO, 1, 1, Arming}, Action::OpenSettings, opensUnreadable(EIO)},
@@ -226,8 +264,81 @@ const Row Rows[] = {
         saveFails(EXDEV)},
     {"opendir #1: the sweep for leftovers", {"opendir", EMFILE, 1, 1, Arming}, Action::SaveSettings, saves()},
     {"readdir #1: the sweep for leftovers", {"readdir", EIO, 1, 1, Arming}, Action::SaveSettings, saves()},
+    {"fchmod #1: the new file given the old one's permissions", {"fchmod", EPERM, 1, 1, Arming},
+        Action::SaveSettings, saveFails(EPERM), nullptr, Folder::PrivateSettings},
+    {"readlink #1: the link in the settings file's place", {"readlink", EIO, 1, 1, Arming}, Action::SaveSettings,
+        saveFails(EIO), nullptr, Folder::LinkedSettings},
+    {"openat #1: a leftover of an earlier save, kept", {"openat", EMFILE, 1, 1, Arming}, Action::SaveSettings, saves(),
+        nullptr, Folder::LeftoverTemp},
+    {"unlinkat #1: a leftover of an earlier save, kept", {"unlinkat", EBUSY, 1, 1, Arming}, Action::SaveSettings,
+        saves(), nullptr, Folder::LeftoverTemp},
+    {"unlink #1: the new file removed after pwrite failed", {"pwrite", ENOSPC, 1, 1, Arming}, Action::SaveSettings,
+        {"Cannot create file \"{settings}\". " + reason(ENOSPC) + "; the temporary file \"{folder-of-settings}...",
+            false, "", false, true},
+        nullptr, Folder::Plain, {"unlink", EBUSY, 1, 1, Arming}},
+    {"ftruncate #1: rewritten in place, the old content put back", {"open", EACCES, 1, 1, Arming},
+        Action::SaveSettings, saveFails(EIO), nullptr, Folder::Plain, {"ftruncate", EIO, 1, 1, Arming}},
+    {"ftruncate #1: rewritten in place, the old content not put back", {"open", EACCES, 1, 1, Arming},
+        Action::SaveSettings,
+        {"Cannot create file \"{settings}\". " + reason(EIO) + "; its old content could not be put back: "
+                + reason(EIO) + ".",
+            false, "", true},
+        nullptr, Folder::Plain, {"ftruncate", EIO, 1, 2, Arming}},
     {"rename #1: the font's save", {"rename", EACCES, 1, 1, Arming}, Action::FontOk, saveFails(EACCES)},
     {"fsync #1: the font's save", {"fsync", EDQUOT, 1, 1, Arming}, Action::FontOk, saveFails(EDQUOT)},
+};
+
+// The fake front end, keeping the console's text in the transcript store as the windows do.
+class TranscriptFrontEnd : public FakeFrontEnd {
+public:
+    void AppendToConsole(std::string_view utf8) override
+    {
+        transcript.append(utf8);
+        FakeFrontEnd::AppendToConsole(utf8);
+    }
+    void ClearConsole() override
+    {
+        transcript.clear();
+        FakeFrontEnd::ClearConsole();
+    }
+
+    window::TranscriptStore transcript;
+};
+
+// The hand-over the windows use, drained here as a window's event loop drains it.
+class DrainedMainThread : public platform::QueuedMainThreadInvoker {
+public:
+    ~DrainedMainThread() override { close(); }
+
+    // Drains as posted until `done` or the limit; returns done().
+    bool serveUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            {
+                std::unique_lock lock(mutex_);
+                if (!posted_.wait_until(lock, deadline, [this] { return drainPosted_; }))
+                    break;
+                drainPosted_ = false;
+            }
+            drain();
+        }
+        return done();
+    }
+
+protected:
+    bool postDrain() override
+    {
+        std::lock_guard lock(mutex_);
+        drainPosted_ = true;
+        posted_.notify_all();
+        return true;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable posted_;
+    bool drainPosted_ = false;
 };
 
 std::string replaced(std::string text, const std::string& name, const std::string& value)
@@ -309,6 +420,35 @@ private:
 
 class SystemCallFault : public LogicTest, public testing::WithParamInterface<Row> {
 protected:
+    TranscriptFrontEnd screen;
+    std::shared_ptr<DrainedMainThread> drained;
+
+    // The window goes before the front end it draws on.
+    ~SystemCallFault() override { closeWindow(); }
+
+    void openWindow()
+    {
+        if (GetParam().action == Action::QueuedFlood) {
+            drained = std::make_shared<DrainedMainThread>();
+            logic = std::make_unique<window::TMainWindowLogic>(screen, settingsPath(), drained);
+        } else {
+            logic = std::make_unique<window::TMainWindowLogic>(screen, settingsPath(), mainThread);
+        }
+    }
+
+    bool serve(const std::function<bool()>& done, std::chrono::milliseconds limit)
+    {
+        return drained ? drained->serveUntil(done, limit) : mainThread->serveUntil(done, limit);
+    }
+
+    void closeWindow()
+    {
+        if (drained)
+            drained->close();
+        mainThread->close();
+        logic.reset();
+    }
+
     std::string expand(const std::string& text) const
     {
         std::string server = TestServer;
@@ -317,6 +457,7 @@ protected:
         result = replaced(result, "{flood}", numberedLines(FloodBytes));
         result = replaced(result, "{server}", server);
         result = replaced(result, "{folder}", server.substr(0, server.rfind('/') + 1));
+        result = replaced(result, "{folder-of-settings}", (folder / "").string());
         return replaced(result, "{settings}", settingsPath());
     }
 
@@ -326,26 +467,34 @@ protected:
     std::vector<std::string> boxes() const
     {
         std::vector<std::string> all;
-        for (const auto* list : {&frontEnd.errors, &frontEnd.laterErrors}) {
+        for (const auto* list : {&screen.errors, &screen.laterErrors}) {
             for (const std::string& message : *list)
                 all.push_back(window::ErrorBoxText(message));
         }
         return all;
     }
 
-    void arm(const Fault& fault)
+    static void arm(const Fault& fault)
     {
-        faults::Fail(fault.function, fault.error, fault.nth, fault.times, fault.threads);
+        if (fault.function)
+            faults::Fail(fault.function, fault.error, fault.nth, fault.times, fault.threads);
     }
 
-    void prepare(Action action)
+    void prepare(Action action, Folder setup)
     {
+        if (setup == Folder::LinkedSettings)
+            std::filesystem::create_symlink("real.ini", settingsPath());
         storeServerPath(TestServer);
+        if (setup == Folder::PrivateSettings)
+            std::filesystem::permissions(settingsPath(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        if (setup == Folder::LeftoverTemp)
+            std::ofstream(folder / Leftover) << "[Server]\r\n";
         switch (action) {
         case Action::StartEndingServer:
             useScript("out:bye\\n;exit:3");
             break;
         case Action::OutputFlood:
+        case Action::QueuedFlood:
             useScript("lines:" + std::to_string(FloodBytes));
             break;
         case Action::Stop:
@@ -357,20 +506,20 @@ protected:
         }
         if (action == Action::OpenSettings)
             return;
-        makeLogic();
+        openWindow();
         if (action == Action::Stop || action == Action::Send) {
             logic->StartItemClick();
-            ASSERT_TRUE(serveUntilConsoleEndsWith(Ready)) << frontEnd.console;
+            ASSERT_TRUE(serve([&] { return screen.console.ends_with(Ready); }, 10s)) << screen.console;
         }
         if (action == Action::SaveSettings)
-            frontEnd.files = {copyOfTestServer("other-server")};
+            screen.files = {copyOfTestServer("other-server")};
         if (action == Action::FontOk)
-            frontEnd.chosenFont = prefs::TConsoleFontSettings{"Monospace", 12, {}};
+            screen.chosenFont = prefs::TConsoleFontSettings{"Monospace", 12, {}};
     }
 
     void sendLine(const std::string& line)
     {
-        frontEnd.entry = line;
+        screen.entry = line;
         logic->Guarded([this] { logic->SendButtonClick(); });
     }
 
@@ -378,23 +527,25 @@ protected:
     void act(const Row& row)
     {
         arm(row.fault);
+        arm(row.alsoFault);
         switch (row.action) {
         case Action::OpenSettings:
-            makeLogic();
+            openWindow();
             break;
         case Action::Start:
         case Action::StartEndingServer:
         case Action::OutputFlood:
+        case Action::QueuedFlood:
             logic->Guarded([this] { logic->StartItemClick(); });
             break;
         case Action::Stop:
-            frontEnd.answers = {TAnswer::Yes};
+            screen.answers = {TAnswer::Yes};
             logic->Guarded([this] { logic->StopItemClick(); });
             break;
         case Action::Send:
             sendLine("first");
             // The first line is written, or refused, before the second is typed.
-            mainThread->serveUntil([&] { return fileText(inputCopy()) == "first\n" || !boxes().empty(); }, 10s);
+            serve([&] { return fileText(inputCopy()) == "first\n" || !boxes().empty(); }, 10s);
             sendLine("second");
             break;
         case Action::SaveSettings:
@@ -409,11 +560,11 @@ protected:
     void serveForOutcome(const Row& row)
     {
         const std::string console = expand(row.outcome.console);
-        mainThread->serveUntil(
+        serve(
             [&] {
                 const bool sent = row.action != Action::Send || !row.outcome.box.empty()
                     || fileText(inputCopy()) == "first\nsecond\n";
-                return frontEnd.console.ends_with(console) && sent
+                return screen.console.ends_with(console) && sent
                     && (row.outcome.box.empty() || !boxes().empty());
             },
             20s);
@@ -422,31 +573,36 @@ protected:
     void checkOutcome(const Row& row)
     {
         const Outcome& outcome = row.outcome;
-        const std::vector<std::string> wanted
-            = outcome.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{expand(outcome.box)};
-        EXPECT_EQ(boxes(), wanted);
-        EXPECT_EQ(frontEnd.MenuShowsRunning(), outcome.running);
-        EXPECT_TRUE(frontEnd.console.ends_with(expand(outcome.console))) << frontEnd.console.substr(
-            frontEnd.console.size() - std::min<std::size_t>(frontEnd.console.size(), 400));
-        if (row.action == Action::Start && !outcome.box.empty()) {
-            EXPECT_EQ(frontEnd.console, expand(outcome.console));
+        const std::string box = expand(outcome.box);
+        if (box.ends_with("...")) {
+            ASSERT_EQ(boxes().size(), 1u);
+            EXPECT_TRUE(boxes().front().starts_with(box.substr(0, box.size() - 3))) << boxes().front();
+        } else {
+            EXPECT_EQ(boxes(), box.empty() ? std::vector<std::string>{} : std::vector<std::string>{box});
         }
-        if (row.action == Action::OutputFlood) {
+        EXPECT_EQ(screen.MenuShowsRunning(), outcome.running);
+        EXPECT_TRUE(screen.console.ends_with(expand(outcome.console))) << screen.console.substr(
+            screen.console.size() - std::min<std::size_t>(screen.console.size(), 400));
+        if (row.action == Action::Start && !outcome.box.empty()) {
+            EXPECT_EQ(screen.console, expand(outcome.console));
+        }
+        if (row.action == Action::OutputFlood || row.action == Action::QueuedFlood) {
             // Every byte once, in order; too long to print.
             const std::string flood = starting(TestServer) + expand(outcome.console);
-            EXPECT_EQ(frontEnd.console.size(), flood.size());
-            EXPECT_TRUE(frontEnd.console == flood) << "the view does not hold the server's output as it was written";
+            EXPECT_EQ(screen.console.size(), flood.size());
+            EXPECT_TRUE(screen.console == flood) << "the view does not hold the server's output as it was written";
+            EXPECT_TRUE(screen.transcript.bytes(0, screen.transcript.size()) == screen.console);
         }
         if (row.action == Action::Stop && !outcome.box.empty()) {
-            EXPECT_FALSE(frontEnd.console.ends_with("Done.\n")) << "a server still running is not done";
+            EXPECT_FALSE(screen.console.ends_with("Done.\n")) << "a server still running is not done";
         }
         if (row.action == Action::Send) {
             if (outcome.box.empty()) {
                 EXPECT_EQ(fileText(inputCopy()), "first\nsecond\n");
             } else {
                 // The refused line stays in the entry and is not echoed as sent.
-                EXPECT_EQ(frontEnd.entry, "second");
-                EXPECT_FALSE(frontEnd.console.ends_with("second\n"));
+                EXPECT_EQ(screen.entry, "second");
+                EXPECT_FALSE(screen.console.ends_with("second\n"));
             }
         }
     }
@@ -455,16 +611,15 @@ protected:
     // and none is left once the window has gone.
     void checkRecovery()
     {
-        if (frontEnd.MenuShowsRunning()) {
-            const std::string shown = frontEnd.console;
-            frontEnd.answers = {TAnswer::Yes};
+        if (screen.MenuShowsRunning()) {
+            const std::string shown = screen.console;
+            screen.answers = {TAnswer::Yes};
             logic->Guarded([this] { logic->StopItemClick(); });
-            EXPECT_FALSE(frontEnd.MenuShowsRunning());
-            EXPECT_TRUE(frontEnd.console.starts_with(shown));
-            EXPECT_TRUE(frontEnd.console.ends_with(stopping(TestServer))) << frontEnd.console;
+            EXPECT_FALSE(screen.MenuShowsRunning());
+            EXPECT_TRUE(screen.console.starts_with(shown));
+            EXPECT_TRUE(screen.console.ends_with(stopping(TestServer))) << screen.console;
         }
-        mainThread->close();
-        logic.reset();
+        closeWindow();
         const bool none = servertest::eventually([] { return servertest::childProcesses().empty(); }, 10s);
         EXPECT_TRUE(none) << "a server or its keeper is left after the window has gone";
         if (!none)
@@ -478,11 +633,11 @@ TEST_P(SystemCallFault, TellsTheOperatorAndLosesNothing)
     if (row.skip)
         GTEST_SKIP() << row.skip;
     ASSERT_TRUE(faults::Knows(row.fault.function));
-    prepare(row.action);
+    prepare(row.action, row.setup);
     if (HasFatalFailure())
         return;
     const std::string settingsBefore = settingsText();
-    const std::string shownBefore = frontEnd.console;
+    const std::string shownBefore = screen.console;
 
     bool hung;
     {
@@ -501,14 +656,19 @@ TEST_P(SystemCallFault, TellsTheOperatorAndLosesNothing)
     }
 
     checkOutcome(row);
-    EXPECT_TRUE(frontEnd.console.starts_with(shownBefore)) << "output already shown was lost";
+    EXPECT_TRUE(screen.console.starts_with(shownBefore)) << "output already shown was lost";
     EXPECT_EQ(settingsText() != settingsBefore, row.outcome.saved) << "the settings file changed, or was not saved";
-    std::set<std::string> expectedEntries{"VelmorWrapper.ini"};
-    if (row.action == Action::SaveSettings)
-        expectedEntries.insert("other-server");
-    if (row.action == Action::Send || row.action == Action::Stop)
-        expectedEntries.insert("input");
-    EXPECT_EQ(entriesOf(folder), expectedEntries) << "a stray file is left beside the settings";
+    std::set<std::string> entries = entriesOf(folder);
+    std::erase_if(entries, [&](const std::string& entry) {
+        return entry == "VelmorWrapper.ini" || (entry == "other-server" && row.action == Action::SaveSettings)
+            || (entry == "input" && (row.action == Action::Send || row.action == Action::Stop))
+            || (entry == "real.ini" && row.setup == Folder::LinkedSettings)
+            || (entry == Leftover && row.setup == Folder::LeftoverTemp);
+    });
+    EXPECT_EQ(entries.size(), row.outcome.tempLeft ? 1u : 0u) << "a stray file is left beside the settings";
+    if (row.setup == Folder::LinkedSettings) {
+        EXPECT_TRUE(std::filesystem::is_symlink(settingsPath())) << "the link in the settings file's place is gone";
+    }
 
     checkRecovery();
     if (row.action == Action::OpenSettings && !row.outcome.box.empty()) {
