@@ -53,8 +53,10 @@ struct Fault {
     bool inChild = false;  // made by the server's child before it execs
 };
 
-// What the operator sees once the action is over. "{server}" and "{settings}" in a text stand
-// for the server's and the settings file's paths.
+// What the operator sees once the action is over. In a text, "{server}", "{folder}" and "{settings}"
+// stand for the server's path, its folder and the settings file's path, "{folder-of-settings}" for
+// the test's folder, "{starting}" and "{stopping}" for the window's own lines about the server and
+// "{flood}" for the numbered lines of an output flood.
 struct Outcome {
     std::string box;      // the error box's text, or empty for none; ending in "...": how it begins
     bool running;         // the menu shows a running server
@@ -184,6 +186,7 @@ const Row Rows[] = {
     {"execve #1: the server", {"execve", EACCES, 1, 1, Arming, true}, Action::Start, startFails(reason(EACCES))},
     {"execve #1: a server file that is no program", {"execve", ENOEXEC, 1, 1, Arming, true}, Action::Start, startFails(reason(ENOEXEC))},
     // Failures the child carries on after: the server starts.
+    {"open #1: the keeper's /dev/null", {"open", EACCES, 1, 1, Arming, true}, Action::Start, starts()},
     {"close_range #1: a kernel without it", {"close_range", ENOSYS, 1, 1, Arming, true}, Action::Start, starts()},
     {"setpgid #1: the server's own group", {"setpgid", EPERM, 1, 1, Arming, true}, Action::Start, starts()},
     {"sigaction #1: the server's signal defaults", {"sigaction", EINVAL, 1, 1, Arming, true}, Action::Start, starts()},
