@@ -102,7 +102,6 @@ VELMOR_WRAP(int, unlink, (const char* path), (path))
 VELMOR_WRAP(int, unlinkat, (int folder, const char* path, int flags), (folder, path, flags))
 VELMOR_WRAP(int, faccessat, (int folder, const char* path, int mode, int flags), (folder, path, mode, flags))
 VELMOR_WRAP(ssize_t, readlink, (const char* path, char* buffer, size_t size), (path, buffer, size))
-VELMOR_WRAP(int, closedir, (void* folder), (folder))
 VELMOR_WRAP(pid_t, fork, (), ())
 VELMOR_WRAP(int, execve, (const char* path, char* const* argv, char* const* envp), (path, argv, envp))
 VELMOR_WRAP(int, setpgid, (pid_t pid, pid_t group), (pid, group))
@@ -118,13 +117,18 @@ VELMOR_WRAP(int, sched_setaffinity, (pid_t pid, size_t size, const void* set), (
 VELMOR_WRAP(int, madvise, (void* address, size_t length, int advice), (address, length, advice))
 #undef VELMOR_WRAP
 
-// Linux releases the descriptor whatever close() reports, so a failed close closes it too.
+// Linux releases the descriptor (and the listing) whatever close() and closedir() report, so a
+// failed one has closed it too.
 extern "C" int close(int fd)
 {
     const int result = reinterpret_cast<int (*)(int)>(real(Fn_close, "close"))(fd);
-    if (ShouldFail(Fn_close))
-        return -1;
-    return result;
+    return ShouldFail(Fn_close) ? -1 : result;
+}
+
+extern "C" int closedir(void* folder)
+{
+    const int result = reinterpret_cast<int (*)(void*)>(real(Fn_closedir, "closedir"))(folder);
+    return ShouldFail(Fn_closedir) ? -1 : result;
 }
 
 extern "C" void* opendir(const char* path)

@@ -208,6 +208,8 @@ const Row Rows[] = {
     {"kill #1: a server gone from its group", {"kill", ESRCH}, Action::Stop, stops()},
     {"write #1: the output pump's stop request", {"write", EBADF, 1, 1, Arming}, Action::Stop, stops()},
     {"write #2: the keeper let go", {"write", EPIPE, 2, 1, Arming}, Action::Stop, stops()},
+    {"pthread_create #1: the thread that reaps the server, none to spare", {"pthread_create", EAGAIN, 1, 1, Arming},
+        Action::Stop, stops()},
     {"waitpid #1: the server reaped, interrupted", {"waitpid", EINTR, 1, 1, Others}, Action::Stop, stops()},
     {"close #1: the server's input", {"close", EIO, 1, 1, Arming}, Action::Stop, stops()},
     // Sending lines.
@@ -266,6 +268,7 @@ const Row Rows[] = {
     {"rename #1: the new file into its place", {"rename", EXDEV, 1, 1, Arming}, Action::SaveSettings,
         saveFails(EXDEV)},
     {"opendir #1: the sweep for leftovers", {"opendir", EMFILE, 1, 1, Arming}, Action::SaveSettings, saves()},
+    {"closedir #1: the sweep for leftovers", {"closedir", EIO, 1, 1, Arming}, Action::SaveSettings, saves()},
     {"readdir #1: the sweep for leftovers", {"readdir", EIO, 1, 1, Arming}, Action::SaveSettings, saves()},
     {"fchmod #1: the new file given the old one's permissions", {"fchmod", EPERM, 1, 1, Arming},
         Action::SaveSettings, saveFails(EPERM), nullptr, Folder::PrivateSettings},
