@@ -20,8 +20,9 @@ namespace prefs {
 class TSettingsFile {
 public:
     // Reads the file when it exists; otherwise the settings start empty. A file that exists but
-    // cannot be read also gives empty settings: OpenError() then tells why, and UpdateFile()
-    // refuses to replace that file.
+    // cannot be read, or is plainly no settings file (larger than 1 MiB, UTF-16, NUL bytes, bytes
+    // that are no text in the file's encoding), also gives empty settings: OpenError() then tells
+    // why, and UpdateFile() refuses to replace that file.
     explicit TSettingsFile(std::string fileName, TFileCalls& calls = TFileCalls::System());
 
     TSettingsFile(const TSettingsFile&) = delete;
@@ -50,6 +51,8 @@ public:
     const std::optional<std::string>& OpenError() const noexcept { return openError_; }
 
 private:
+    // The file found at open is not taken: the settings start empty and that file stays.
+    void LeaveUnread(std::string reason);
     const TIniSection* FindSection(std::string_view name) const;
     TIniSection* FindSection(std::string_view name);
 

@@ -3,7 +3,6 @@
 #include "tests/faults/FaultTable.h"
 
 #include <climits>
-#include <pthread.h>
 #include <stdexcept>
 #include <string>
 
@@ -12,10 +11,6 @@ namespace detail {
 
 Armed State[FunctionCount];
 
-unsigned long CurrentThread()
-{
-    return static_cast<unsigned long>(::pthread_self());
-}
 
 const char* const Names[FunctionCount] = {
 #define VELMOR_FAULT_NAME(name) #name,
@@ -58,7 +53,7 @@ void arm(std::string_view function, int error, long nth, long until, TThreads th
     __atomic_store_n(&armed.failed, 0, __ATOMIC_RELEASE);
     __atomic_store_n(&armed.error, error, __ATOMIC_RELEASE);
     __atomic_store_n(&armed.threads, static_cast<int>(threads), __ATOMIC_RELEASE);
-    __atomic_store_n(&armed.armingThread, detail::CurrentThread(), __ATOMIC_RELEASE);
+    __atomic_store_n(&armed.armingThread, detail::ThisThread(), __ATOMIC_RELEASE);
     __atomic_store_n(&armed.failUntil, until, __ATOMIC_RELEASE);
     __atomic_store_n(&armed.failFrom, nth, __ATOMIC_RELEASE);
 }
@@ -76,6 +71,11 @@ void Count(std::string_view function, TThreads threads)
 {
     // Armed for a call that never comes.
     arm(function, 0, LONG_MAX, LONG_MAX, threads);
+}
+
+void FailOnThisThread(std::string_view function, int error, long nth, long times)
+{
+    Fail(function, error, nth, times, TThreads::Arming);
 }
 
 void Reset()

@@ -18,6 +18,9 @@ enum class TThreads { Any, Arming, Others };
 // throwing std::bad_alloc. Only the calls of `threads` count (a forked child is the thread that
 // forked it). Throws std::invalid_argument for a function the library does not know.
 void Fail(std::string_view function, int error, long nth = 1, long times = 1, TThreads threads = TThreads::Any);
+// As Fail, but only the calling thread's calls (and those of a child it forks) count and fail:
+// for a call that other threads make too, at moments a test cannot foresee.
+void FailOnThisThread(std::string_view function, int error, long nth = 1, long times = 1);
 // Every armed failure ends; calls pass on again.
 void Reset();
 // The calls of `function` since it was last armed or counted anew (or since the start).
@@ -39,6 +42,18 @@ public:
     ~TScopedFault() { Reset(); }
     TScopedFault(const TScopedFault&) = delete;
     TScopedFault& operator=(const TScopedFault&) = delete;
+};
+
+// A failure of the calling thread's calls (FailOnThisThread) for the life of a scope.
+class TScopedThreadFault {
+public:
+    TScopedThreadFault(std::string_view function, int error, long nth = 1, long times = 1)
+    {
+        FailOnThisThread(function, error, nth, times);
+    }
+    ~TScopedThreadFault() { Reset(); }
+    TScopedThreadFault(const TScopedThreadFault&) = delete;
+    TScopedThreadFault& operator=(const TScopedThreadFault&) = delete;
 };
 
 } // namespace faults

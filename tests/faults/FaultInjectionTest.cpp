@@ -57,6 +57,22 @@ TEST(FaultInjection, ReachesThreadsSystemCallsAndAllocation)
     EXPECT_THROW(faults::Fail("no_such_function", EIO), std::invalid_argument);
 }
 
+TEST(FaultInjection, AThreadsOwnFailureLeavesOtherThreadsAlone)
+{
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    faults::TScopedThreadFault fault("write", EIO);
+    char byte = 'x';
+    long written = -1;
+    std::thread([&] { written = ::write(fds[1], &byte, 1); }).join();
+    EXPECT_EQ(written, 1);
+    EXPECT_EQ(::write(fds[1], &byte, 1), -1);
+    EXPECT_EQ(errno, EIO);
+    EXPECT_EQ(faults::Calls("write"), 1);
+    ::close(fds[0]);
+    ::close(fds[1]);
+}
+
 TEST(FaultInjection, ForkedChildCountsOnAndExecFails)
 {
     faults::TScopedFault fault("execve", ENOEXEC);

@@ -29,14 +29,15 @@ struct Armed {
     long failed;     // calls made to fail since arming
     int error;       // the errno they fail with
     int threads;     // whose calls count: 0 any thread's, 1 the arming thread's, 2 the others'
-    unsigned long armingThread;
+    const void* armingThread;
 };
+
+// Tells the calling thread apart from every other one that is running; a forked child is its
+// parent's forking thread still.
+const void* ThisThread();
 
 extern Armed State[FunctionCount];
 extern const char* const Names[FunctionCount];
-
-// The calling thread, as pthread_self() names it.
-unsigned long CurrentThread();
 
 // Counts a call of `function`; true, with errno set, when it is to fail.
 bool ShouldFail(Function function);

@@ -57,11 +57,18 @@ __attribute__((constructor(101))) void lookUpAll()
 
 } // namespace
 
+const void* ThisThread()
+{
+    // Its address is the thread's own; no system call, so that a forked child may ask too.
+    static thread_local char marker;
+    return &marker;
+}
+
 bool ShouldFail(Function function)
 {
     Armed& armed = State[function];
     const int threads = __atomic_load_n(&armed.threads, __ATOMIC_ACQUIRE);
-    if (threads != 0 && (CurrentThread() == __atomic_load_n(&armed.armingThread, __ATOMIC_ACQUIRE)) != (threads == 1))
+    if (threads != 0 && (ThisThread() == __atomic_load_n(&armed.armingThread, __ATOMIC_ACQUIRE)) != (threads == 1))
         return false;
     const long call = __atomic_add_fetch(&armed.calls, 1, __ATOMIC_ACQ_REL);
     const long from = __atomic_load_n(&armed.failFrom, __ATOMIC_ACQUIRE);
