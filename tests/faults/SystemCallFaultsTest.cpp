@@ -240,7 +240,7 @@ const Row Rows[] = {
     {"madvise #1: the transcript's first block on huge pages", {"madvise", EINVAL, 1, 1, Arming}, Action::OutputFlood,
         floods()},
     {"aligned_alloc #1: the transcript's first block, for the start's own line", {"aligned_alloc", ENOMEM, 1, 1, Arming},
-        Action::Start, {"Cannot start \"{server}\": not enough memory.", false, ""}},
+        Action::Start, {"Cannot start Velmor: not enough memory.", false, ""}},
     {"aligned_alloc #1: the transcript's next block, made ahead", {"aligned_alloc", ENOMEM, 1, 1, Others},
         Action::OutputFlood, floods(),
         "a transcript that cannot grow throws std::bad_alloc into the output's hand-over: the pump ends, telling "
@@ -583,6 +583,9 @@ protected:
         if (box.ends_with("...")) {
             ASSERT_EQ(boxes().size(), 1u);
             EXPECT_TRUE(boxes().front().starts_with(box.substr(0, box.size() - 3))) << boxes().front();
+        } else if (row.action == Action::Send && !box.empty()) {
+            // Told once as the write fails, then again as the next line is refused.
+            EXPECT_EQ(boxes(), (std::vector<std::string>{box, box}));
         } else {
             EXPECT_EQ(boxes(), box.empty() ? std::vector<std::string>{} : std::vector<std::string>{box});
         }
