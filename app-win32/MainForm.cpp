@@ -4,6 +4,7 @@
 #include "app-win32/CommandIds.h"
 #include "app-win32/Layout.h"
 #include "app-win32/ConsoleFontMapping.h"
+#include "app-win32/EntryPaste.h"
 #include "app-win32/MonitorDpi.h"
 #include "app-win32/Panel.h"
 #include "app-win32/Win32MainThreadInvoker.h"
@@ -232,6 +233,9 @@ void TMainForm::CreateComponents()
     BottomPanel = createPanel(Window, 0);
     SendEdit = createControl(L"EDIT", L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, BottomPanel, IDC_SEND_EDIT);
     ::SetWindowLongPtrW(SendEdit, GWL_EXSTYLE, ::GetWindowLongPtrW(SendEdit, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
+    // The control's own limit is far below a line the server may be sent; a paste over this one
+    // is refused whole (WM_PASTE below) rather than cut.
+    ::SendMessageW(SendEdit, EM_SETLIMITTEXT, window::TMainWindowLogic::EntryLimit, 0);
     SendButton = createControl(L"BUTTON", L"&Send", WS_TABSTOP | BS_PUSHBUTTON, BottomPanel, IDC_SEND_BUTTON);
     if (!::SetWindowSubclass(SendButton, sendButtonProcedure, 0, 0))
         fail("Cannot watch the Send button's focus");
@@ -365,6 +369,14 @@ LRESULT CALLBACK TMainForm::SendEditProcedure(HWND edit, UINT message, WPARAM wP
             return 0;
         }
         break;
+    case WM_PASTE: {
+        bool refused = false;
+        if (const std::optional<std::size_t> length = EntryLengthAfterPaste(edit))
+            self.Logic->Guarded([&] { refused = !self.Logic->EntryMayHold(*length); });
+        if (refused)
+            return 0;
+        break;
+    }
     case WM_CHAR:
         // Enter's character would only beep.
         if (wParam == L'\r' || wParam == L'\n')

@@ -1,13 +1,14 @@
 // VelmorWrapper for Windows: the program's entry.
+#include "app-win32/Dialogs.h"
 #include "app-win32/MainForm.h"
 #include "prefs/SettingsPath.h"
+#include "window/CommandFailure.h"
 
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
 
 #include <exception>
-#include <string>
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
 {
@@ -21,10 +22,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
         form.Show(showCommand);
         exitCode = form.Run();
     } catch (const std::exception& error) {
-        const int length = ::MultiByteToWideChar(CP_UTF8, 0, error.what(), -1, nullptr, 0);
-        std::wstring text(static_cast<std::size_t>(length), L'\0');
-        ::MultiByteToWideChar(CP_UTF8, 0, error.what(), -1, text.data(), length);
-        ::MessageBoxW(nullptr, text.c_str(), L"VelmorWrapper", MB_OK | MB_ICONERROR);
+        win32app::ErrorBox(nullptr, window::FailureText("Cannot open the main window", error));
         exitCode = 1;
     }
     if (SUCCEEDED(com))

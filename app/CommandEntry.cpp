@@ -4,8 +4,37 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QValidator>
+
+#include <limits>
 
 namespace app {
+namespace {
+
+// Refuses a change of the entry that would make it longer than the window's logic lets it be.
+// Refused, a paste or a drop is undone whole: the entry keeps what it had.
+class TEntryLengthValidator : public QValidator {
+public:
+    TEntryLengthValidator(QObject* parent, window::TMainWindowLogic& logic) : QValidator(parent), Logic(logic) {}
+
+    State validate(QString& input, int&) const override
+    {
+        return Logic.EntryMayHold(static_cast<std::size_t>(input.size())) ? Acceptable : Invalid;
+    }
+
+private:
+    window::TMainWindowLogic& Logic;
+};
+
+} // namespace
+
+void TMainForm::LimitEntryLength()
+{
+    // The validator holds the limit, not the entry's own maximum length: the entry would cut a
+    // longer paste to that length, and (Qt 6.4) take time in the square of its length doing so.
+    SendEdit->setMaxLength(std::numeric_limits<int>::max());
+    SendEdit->setValidator(new TEntryLengthValidator(SendEdit, *Logic));
+}
 
 bool TMainForm::IsEnterKey(const QKeyEvent* Key)
 {

@@ -20,6 +20,7 @@ TMainForm::TMainForm(const std::string& settingsPath, TDialogs& dialogs, QWidget
     ConnectHandlers();
     window::TMainWindowFrontEnd& frontEnd = *this;
     Logic = std::make_unique<window::TMainWindowLogic>(frontEnd, settingsPath, MainThread);
+    LimitEntryLength();
 }
 
 TMainForm::~TMainForm()

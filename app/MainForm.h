@@ -79,6 +79,7 @@ private:
     void ConnectHandlers();
 
     // Command entry.
+    void LimitEntryLength();
     bool SendEditKeyPress(QKeyEvent* Key);
     static bool IsEnterKey(const QKeyEvent* Key);
     // Up or Down: shows a line sent before; false for any other key.

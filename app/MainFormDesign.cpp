@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <limits>
 
 namespace app {
 namespace {
@@ -119,8 +118,6 @@ void TMainForm::CreateComponents()
     SendEdit = new QLineEdit;
     SendEdit->setObjectName(QStringLiteral("SendEdit"));
     SendEdit->setAccessibleName(QStringLiteral("Command"));
-    // A typed line has no length limit of the program's own.
-    SendEdit->setMaxLength(std::numeric_limits<int>::max());
     SendButton = new QPushButton(QStringLiteral("&Send"));
     SendButton->setObjectName(QStringLiteral("SendButton"));
     SendButton->setAccessibleName(QStringLiteral("Send"));

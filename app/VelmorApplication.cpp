@@ -3,6 +3,7 @@
 #include "app/MainForm.h"
 #include "platform/TerminationSignals.h"
 #include "prefs/SettingsPath.h"
+#include "window/CommandFailure.h"
 
 #include <QSocketNotifier>
 
@@ -57,7 +58,7 @@ bool TVelmorApplication::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
-        Dialogs.ShowError(activeWindow(), QString::fromLocal8Bit(error.what()));
+        Dialogs.ShowError(activeWindow(), QString::fromLocal8Bit(window::CommandFailureText(error)));
     }
     return false;
 }

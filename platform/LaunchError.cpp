@@ -1,12 +1,18 @@
 #include "platform/ServerProcess.h"
 
+#include "platform/FailureReason.h"
 #include "platform/SystemError.h"
 
 namespace platform {
 
 LaunchError::LaunchError(const std::string& exePath, int error, const std::string& where)
     : std::runtime_error("Cannot start \"" + exePath + "\"" + (where.empty() ? "" : " in \"" + where + "\"") + ": "
-        + systemErrorText(error, exePath))
+        + failureReason(error, exePath))
+{
+}
+
+LaunchError::LaunchError(const std::string& exePath, const std::exception& failure)
+    : std::runtime_error("Cannot start \"" + exePath + "\": " + failureReason(failure))
 {
 }
 

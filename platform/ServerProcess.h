@@ -14,6 +14,8 @@ public:
     // The error for exePath with the system's text for error number `error`; `where` names the
     // working directory when entering it failed.
     LaunchError(const std::string& exePath, int error, const std::string& where = "");
+    // The error for exePath with the reason that `failure` gives in words.
+    LaunchError(const std::string& exePath, const std::exception& failure);
 };
 
 // Raised when the server cannot be ended: `Cannot stop Velmor: <reason>`.

@@ -24,6 +24,8 @@ class TVelmorPipeOutputThread;
 using TServerTextEvent = std::function<void(TVelmorController& Sender, const std::string& Text)>;
 // The server has taken none of its waiting input for a while; Waiting bytes are still queued.
 using TInputStalledEvent = std::function<void(TVelmorController& Sender, std::size_t Waiting)>;
+// Writing to the server's input failed; Message says so with the reason. No later line is taken.
+using TInputFailedEvent = std::function<void(TVelmorController& Sender, const std::string& Message)>;
 // The server has ended by itself, the way End says.
 using TServerEndedEvent = std::function<void(TVelmorController& Sender, const platform::ProcessEnd& End)>;
 
@@ -48,6 +50,8 @@ public:
     // Raised once when queued input has waited TVelmorInputThread::StallTime without the server
     // taking any of it; again only after everything waiting has been taken.
     TInputStalledEvent OnInputStalled;
+    // Raised once when a write to the server's input fails; Send refuses every line after it.
+    TInputFailedEvent OnInputFailed;
     // Raised once when the server ends by itself, after the last of its output; never for a server
     // that Stop ends. The controller stays running: the server is reaped by Stop, as ever.
     TServerEndedEvent OnServerEnded;
@@ -63,7 +67,8 @@ public:
     void Abandon() noexcept;
     // Queues Text unchanged while running, to be written after everything sent before as soon as
     // the server's input takes it; never waits. Throws std::runtime_error, queueing nothing, when
-    // the queue would grow beyond TOutgoingQueue::Limit. Stop drops what still waits.
+    // the queue would grow beyond TOutgoingQueue::Limit, or when a write to the server's input has
+    // failed ("Cannot send to Velmor: <reason>"). Stop drops what still waits.
     void Send(std::string_view Text);
     bool IsRunning() const { return Running; }
     // True while Stop kills the server, and from then on unless the kill fails: the end that the

@@ -24,11 +24,18 @@ void TVelmorInputThread::Execute()
     while (!Terminated()) {
         const bool wasEmpty = waiting == 0;
         bool progressed = false;
-        waiting = Queue->WriteSome([&](std::string_view bytes) {
-            const std::size_t taken = platform::writePipeSome(InputPipe, bytes);
-            progressed = taken > 0;
-            return taken;
-        });
+        try {
+            waiting = Queue->WriteSome([&](std::string_view bytes) {
+                const std::size_t taken = platform::writePipeSome(InputPipe, bytes);
+                progressed = taken > 0;
+                return taken;
+            });
+        } catch (const std::exception&) {
+            // The queue has failed with the reason; no byte is written after a lost one.
+            const std::string message = Queue->Failure().value_or("Cannot send to Velmor");
+            Synchronize([this, &message] { FireFailed(message); });
+            return;
+        }
         const auto now = Clock::now();
         if (progressed || wasEmpty)
             lastProgress = now;
@@ -53,6 +60,14 @@ void TVelmorInputThread::Fire(std::size_t Waiting)
         return;
     if (auto controller = Controller.lock(); controller && controller->OnInputStalled)
         controller->OnInputStalled(*controller, Waiting);
+}
+
+void TVelmorInputThread::FireFailed(const std::string& Message)
+{
+    if (Terminated())
+        return;
+    if (auto controller = Controller.lock(); controller && controller->OnInputFailed)
+        controller->OnInputFailed(*controller, Message);
 }
 
 } // namespace server

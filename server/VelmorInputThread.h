@@ -14,8 +14,9 @@ class TVelmorController;
 // The writer of one server run: hands the operator's queued input to the server's standard
 // input as fast as the pipe takes it. When bytes wait and the server has taken none of them for
 // StallTime, it raises the controller's OnInputStalled on the main thread, once, until the queue
-// has been emptied again. It owns the write end and closes it when it ends; it releases itself
-// (see TThread). Wake() it after adding to the queue.
+// has been emptied again. A write that fails ends it: the queue then refuses every later line,
+// and the controller's OnInputFailed tells why on the main thread. It owns the write end and
+// closes it when it ends; it releases itself (see TThread). Wake() it after adding to the queue.
 class TVelmorInputThread : public platform::TThread {
 public:
     static constexpr std::chrono::milliseconds StallTime{2000};
@@ -29,6 +30,7 @@ protected:
 
 private:
     void Fire(std::size_t Waiting);
+    void FireFailed(const std::string& Message);
 
     std::weak_ptr<TVelmorController> Controller;
     platform::PipeEnd InputPipe;

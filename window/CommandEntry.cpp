@@ -5,35 +5,94 @@
 #include "platform/AnsiText.h"
 #include "platform/ConsoleText.h"
 #include "server/VelmorController.h"
+#include "window/CommandFailure.h"
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+#include <vector>
 
 namespace window {
+namespace {
+
+// How many bytes the UTF-8 character that starts with `lead` takes; 1 for a byte that starts none.
+std::size_t characterLength(unsigned char lead)
+{
+    if (lead >= 0xF0 && lead < 0xF8)
+        return 4;
+    if (lead >= 0xE0)
+        return lead < 0xF0 ? 3 : 1;
+    return lead >= 0xC0 ? 2 : 1;
+}
+
+// The characters of utf8 that the system's 8-bit text has no form for, each once, in their order.
+std::vector<std::string_view> charactersWithoutAnsiForm(std::string_view utf8)
+{
+    std::vector<std::string_view> missing;
+    for (std::size_t at = 0; at < utf8.size();) {
+        const std::string_view character = utf8.substr(at, characterLength(static_cast<unsigned char>(utf8[at])));
+        at += character.size();
+        if (std::find(missing.begin(), missing.end(), character) == missing.end()
+            && !platform::exactAnsiFromUtf8(character))
+            missing.push_back(character);
+    }
+    return missing;
+}
+
+// The line as the server reads it, in the system's 8-bit text. A line that text cannot carry
+// whole is refused rather than sent with stand-ins for the characters it lacks.
+std::string serverTextOf(const std::string& line)
+{
+    if (std::optional<std::string> ansi = platform::exactAnsiFromUtf8(line))
+        return std::move(*ansi);
+    std::string named;
+    for (const std::string_view character : charactersWithoutAnsiForm(line))
+        named += (named.empty() ? "\"" : ", \"") + std::string(character) + "\"";
+    throw std::runtime_error("The line was not sent: the system's code page cannot carry " + named);
+}
+
+} // namespace
 
 void TMainWindowLogic::SendButtonClick()
-{
+try {
     if (Controller) {
         const std::string typed = FrontEnd.EntryText();
         const std::string line = typed + platform::ConsoleLineEnd;
-        // The line waits in the controller's queue until the server takes it. A line the queue
-        // refuses throws before the echo and the clearing, so the operator keeps what was typed.
-        // The server reads the system's 8-bit text, the text it writes.
-        Controller->Send(platform::ansiFromUtf8(line));
+        // The line waits in the controller's queue until the server takes it. A line that is
+        // refused throws before the echo and the clearing, so the operator keeps what was typed.
+        Controller->Send(serverTextOf(line));
         AppendText(line);
         CommandHistory.Remember(typed);
     }
     FrontEnd.ClearEntry();
     FrontEnd.FocusEntry();
+} catch (...) {
+    RethrowAsFailureOf("Cannot send to Velmor");
+}
+
+bool TMainWindowLogic::EntryMayHold(std::size_t length)
+{
+    if (length <= EntryLimit)
+        return true;
+    FrontEnd.ShowErrorLater("The text was not pasted: the command line holds at most "
+        + std::to_string(EntryLimit) + " characters, and with it would hold more");
+    return false;
 }
 
 void TMainWindowLogic::RecallOlderLine()
-{
+try {
     if (const std::optional<std::string> recalled = CommandHistory.Older(FrontEnd.EntryText()))
         FrontEnd.SetEntryText(*recalled);
+} catch (...) {
+    RethrowAsFailureOf("Cannot bring back a sent line");
 }
 
 void TMainWindowLogic::RecallNewerLine()
-{
+try {
     if (const std::optional<std::string> recalled = CommandHistory.Newer())
         FrontEnd.SetEntryText(*recalled);
+} catch (...) {
+    RethrowAsFailureOf("Cannot bring back a sent line");
 }
 
 } // namespace window

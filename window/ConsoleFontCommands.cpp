@@ -3,6 +3,7 @@
 
 #include "prefs/ConsoleFont.h"
 #include "prefs/SettingsFile.h"
+#include "window/CommandFailure.h"
 
 namespace window {
 
@@ -22,9 +23,11 @@ void TMainWindowLogic::StoreConsoleFont()
 }
 
 void TMainWindowLogic::FontItemClick()
-{
+try {
     if (FrontEnd.ChooseConsoleFont())
         StoreConsoleFont();
+} catch (...) {
+    RethrowAsFailureOf("Cannot change the console font");
 }
 
 } // namespace window

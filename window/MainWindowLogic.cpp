@@ -1,6 +1,7 @@
 #include "window/MainWindowLogic.h"
 
 #include "prefs/SettingsFile.h"
+#include "window/CommandFailure.h"
 #include "server/VelmorController.h"
 
 namespace window {
@@ -29,7 +30,7 @@ void TMainWindowLogic::Guarded(const std::function<void()>& action)
     try {
         action();
     } catch (const std::exception& error) {
-        FrontEnd.ShowError(error.what());
+        FrontEnd.ShowError(CommandFailureText(error));
     }
 }
 
@@ -40,14 +41,18 @@ void TMainWindowLogic::AppendText(std::string_view Utf8)
 }
 
 void TMainWindowLogic::CopyItemClick()
-{
+try {
     FrontEnd.CopyConsole();
+} catch (...) {
+    RethrowAsFailureOf("Cannot copy the console");
 }
 
 void TMainWindowLogic::ClearItemClick()
-{
+try {
     FrontEnd.ClearConsole();
     FrontEnd.EnableItem(TMenuItem::Copy, false);
+} catch (...) {
+    RethrowAsFailureOf("Cannot clear the console");
 }
 
 } // namespace window

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ConsoleText.h"
+#include "server/OutgoingQueue.h"
 #include "window/CommandHistory.h"
 #include "window/MainWindowFrontEnd.h"
 #include "window/ServerConsoleText.h"
@@ -65,10 +67,19 @@ public:
     // the window stays, so that no server runs on that the operator believes gone.
     bool TryClose();
     void FormDestroy();
-    // Command entry: sends the entry's line; Up and Down bring back the lines sent before.
+    // Command entry: sends the entry's line; Up and Down bring back the lines sent before. A line
+    // that the system's 8-bit text cannot carry whole is refused with the box, naming the
+    // characters it lacks; the entry keeps it.
     void SendButtonClick();
     void RecallOlderLine();
     void RecallNewerLine();
+    // The longest line the entry holds, in UTF-16 code units as both toolkits count: the most the
+    // server's outgoing queue takes, less the line end that sending adds.
+    static constexpr std::size_t EntryLimit = server::TOutgoingQueue::Limit - (sizeof platform::ConsoleLineEnd - 1);
+    // Asked before the entry takes a paste (or a drop) that would leave it `length` long: true
+    // when it may hold that; otherwise the box says so once the current event is done, and the
+    // entry is to keep what it had rather than take a part.
+    bool EntryMayHold(std::size_t length);
     // Options menu: the console font.
     void FontItemClick();
 

@@ -4,11 +4,13 @@
 #include "window/ServerFolder.h"
 
 #include "platform/ConsoleText.h"
+#include "platform/FailureReason.h"
 #include "platform/Utf8Stream.h"
 #include "prefs/SettingsFile.h"
 #include "prefs/SettingsNames.h"
 #include "prefs/StorableValue.h"
 #include "server/VelmorController.h"
+#include "window/CommandFailure.h"
 
 #include <filesystem>
 #include <system_error>
@@ -42,7 +44,7 @@ std::string announcement(const char* verb, const server::TVelmorController& cont
 } // namespace
 
 void TMainWindowLogic::StartItemClick()
-{
+try {
     std::string path = IniFile->ReadString(prefs::kServerSection, prefs::kExePathKey, "");
     while (!namesExistingFile(path)) {
         std::optional<std::string> chosen = LocateServer();
@@ -69,12 +71,17 @@ void TMainWindowLogic::StartItemClick()
         FrontEnd.ShowErrorLater(
             "The server is not reading its input: " + std::to_string(waiting) + " bytes are waiting.");
     };
+    Controller->OnInputFailed = [this](server::TVelmorController&, const std::string& message) {
+        FrontEnd.ShowErrorLater(message);
+    };
     Controller->OnServerEnded = [this](server::TVelmorController&, const platform::ProcessEnd& end) { ServerEnded(end); };
     FrontEnd.ShowServerEnded(false);
     ServerText.Reset();
     StartServer();
     FrontEnd.EnableItem(TMenuItem::Start, false);
     FrontEnd.EnableItem(TMenuItem::Stop, true);
+} catch (...) {
+    RethrowAsFailureOf("Cannot start Velmor");
 }
 
 void TMainWindowLogic::StartServer()
@@ -82,16 +89,25 @@ void TMainWindowLogic::StartServer()
     if (!Controller)
         return;
     AppendText(announcement("Starting", *Controller));
-    Controller->Start();
+    try {
+        Controller->Start();
+    } catch (const std::exception& failure) {
+        // Whatever stopped the start (memory, threads, descriptors) is told as a failed launch.
+        if (platform::namesWhatFailed(failure))
+            throw;
+        throw platform::LaunchError(Controller->ExePath, failure);
+    }
 }
 
 void TMainWindowLogic::VelmorLocationItemClick()
-{
+try {
     std::optional<std::string> chosen = LocateServer();
     if (!chosen)
         return;
     IniFile->WriteString(prefs::kServerSection, prefs::kExePathKey, *chosen);
     IniFile->UpdateFile();
+} catch (...) {
+    RethrowAsFailureOf("Cannot change the server's location");
 }
 
 std::optional<std::string> TMainWindowLogic::LocateServer()
@@ -141,10 +157,12 @@ void TMainWindowLogic::ExitItemClick()
 }
 
 bool TMainWindowLogic::FormCloseQuery()
-{
+try {
     if (Controller && Controller->IsRunning())
         return FrontEnd.Confirm("Do you want to exit and shut down Velmor?") == TAnswer::Yes;
     return true;
+} catch (...) {
+    RethrowAsFailureOf("Cannot close the window");
 }
 
 void TMainWindowLogic::FormClose()
@@ -166,7 +184,13 @@ bool TMainWindowLogic::TryClose()
 
 void TMainWindowLogic::FormDestroy()
 {
-    Guarded([this] { IniFile->UpdateFile(); });
+    Guarded([this] {
+        try {
+            IniFile->UpdateFile();
+        } catch (...) {
+            RethrowAsFailureOf("Cannot save the settings");
+        }
+    });
 }
 
 } // namespace window

@@ -4,6 +4,7 @@
 #include "server/VelmorController.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -111,6 +112,49 @@ private slots:
         QTest::qWait(2500);
         QCOMPARE(dialogs.errors.size(), 2);
         window->Logic->Controller->Stop();
+    }
+
+    // Pasted through the clipboard with Ctrl+V into an entry that holds "say " with the caret at
+    // its end: a line up to the limit is taken and sent whole; one character more and the paste
+    // is refused with the box, the entry keeping what it had.
+    void aPasteIsTakenWholeOrRefusedWhole_data()
+    {
+        QTest::addColumn<int>("pastedLength");
+        QTest::addColumn<bool>("taken");
+        const int room = static_cast<int>(window::TMainWindowLogic::EntryLimit) - 4;
+        QTest::newRow("300 kB") << 300 * 1024 << true;
+        QTest::newRow("up to the limit") << room << true;
+        QTest::newRow("one past the limit") << room + 1 << false;
+        QTest::newRow("far past the limit") << 3 * room << false;
+    }
+
+    void aPasteIsTakenWholeOrRefusedWhole()
+    {
+        QFETCH(int, pastedLength);
+        QFETCH(bool, taken);
+        const QString received = folder->filePath(QStringLiteral("received"));
+        storeServerPath(TestServer);
+        useScript("copyin:" + received.toLocal8Bit());
+        auto window = makeWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        window->StartItem->trigger();
+        QString pasted(pastedLength, QLatin1Char('0'));
+        for (int i = 0; i < pastedLength; ++i)
+            pasted[i] = QLatin1Char(static_cast<char>('0' + i % 10));
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClicks(window->SendEdit, QStringLiteral("say "));
+        QTest::keySequence(window->SendEdit, QKeySequence::Paste);
+        if (!taken) {
+            QCOMPARE(window->SendEdit->text(), QStringLiteral("say "));
+            QTRY_COMPARE(dialogs.errors.size(), 1);
+            QVERIFY(dialogs.errors.first().startsWith("The text was not pasted: the command line holds at most "));
+            return;
+        }
+        QCOMPARE(window->SendEdit->text().size(), 4 + pastedLength);
+        QTest::keyClick(window->SendEdit, Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(readAll(received).size(), 4 + pastedLength + 1, 20000);
+        QCOMPARE(readAll(received), ("say " + pasted + "\n").toLatin1());
+        QVERIFY(dialogs.errors.isEmpty());
     }
 };
 

@@ -95,8 +95,8 @@ private slots:
     {
         QTest::addColumn<bool>("serverStarted");
         QTest::addColumn<QStringList>("shownByUpAndDown");
-        // More than the outgoing queue holds: refused whole.
-        const QString huge(1100000, QLatin1Char('x'));
+        // Within the entry's length, but more bytes than the outgoing queue holds: refused whole.
+        const QString huge(600000, QChar(0xE9));
         // The entry is cleared and the line dropped; nothing to recall.
         QTest::newRow("no server yet") << false << QStringList({"", ""});
         // The entry keeps the refused line: Up recalls the line before it, Down brings it back.
