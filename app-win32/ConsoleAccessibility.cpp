@@ -54,8 +54,13 @@ std::optional<LRESULT> TConsoleAccessibility::Handle(UINT message, WPARAM wParam
 
 void TConsoleAccessibility::TextChanged()
 {
-    // Nobody has asked for the console, or nobody listens now.
-    if (!Provider || !Uia.RaiseAutomationEvent || (Uia.ClientsAreListening && !Uia.ClientsAreListening()))
+    // Nobody has asked for the console.
+    if (!Provider)
+        return;
+    // Clients ask in UTF-16 offsets: counted append by append, so that a long flood is never
+    // counted at once inside a client's call.
+    View.Transcript().countUtf16();
+    if (!Uia.RaiseAutomationEvent || (Uia.ClientsAreListening && !Uia.ClientsAreListening()))
         return;
     const auto now = std::chrono::steady_clock::now();
     const auto due = LastAnnouncement + AnnounceInterval;
