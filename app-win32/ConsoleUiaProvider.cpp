@@ -44,82 +44,66 @@ SAFEARRAY* TConsoleUiaProvider::ArrayOfRange(window::TTextSpan span)
 
 HRESULT TConsoleUiaProvider::get_ProviderOptions(ProviderOptions* result)
 {
-    if (!result)
-        return E_INVALIDARG;
-    // No UseComThreading: the system calls in on the view's own thread, which owns the transcript.
-    *result = ProviderOptions_ServerSideProvider;
-    return View ? S_OK : uia::ElementNotAvailable;
+    return AnswerFor(View, result, [&](const TConsoleView&) {
+        // No UseComThreading: the system calls in on the view's own thread, which owns the transcript.
+        *result = ProviderOptions_ServerSideProvider;
+        return S_OK;
+    });
 }
 
 HRESULT TConsoleUiaProvider::GetPatternProvider(PATTERNID pattern, IUnknown** result)
 {
-    if (!result)
-        return E_INVALIDARG;
-    *result = nullptr;
-    if (!View)
-        return uia::ElementNotAvailable;
-    if (pattern == UIA_TextPatternId) {
-        *result = static_cast<uia::ITextProvider*>(this);
-        AddRef();
-    }
-    return S_OK;
+    return AnswerFor(View, result, [&](const TConsoleView&) {
+        if (pattern == UIA_TextPatternId) {
+            *result = static_cast<uia::ITextProvider*>(this);
+            AddRef();
+        }
+        return S_OK;
+    });
 }
 
 HRESULT TConsoleUiaProvider::GetPropertyValue(PROPERTYID property, VARIANT* result)
 {
-    if (!result)
-        return E_INVALIDARG;
-    ::VariantInit(result);
-    if (!View)
-        return uia::ElementNotAvailable;
-    switch (property) {
-    case UIA_ControlTypePropertyId:
-        result->vt = VT_I4;
-        result->lVal = uia::DocumentControlTypeId;
-        break;
-    case UIA_NamePropertyId:
-        result->bstrVal = ::SysAllocString(AccessibleName);
-        if (!result->bstrVal)
-            return E_OUTOFMEMORY;
-        result->vt = VT_BSTR;
-        break;
-    // Text to read, not to edit or to focus: the caret stays at its end.
-    case UIA_ValueIsReadOnlyPropertyId:
-        setBool(result, true);
-        break;
-    case UIA_IsKeyboardFocusablePropertyId:
-    case UIA_HasKeyboardFocusPropertyId:
-        setBool(result, false);
-        break;
-    default:
-        // The system's answer, or the window's through the host provider.
-        break;
-    }
-    return S_OK;
+    return AnswerFor(View, result, [&](const TConsoleView&) {
+        switch (property) {
+        case UIA_ControlTypePropertyId:
+            result->vt = VT_I4;
+            result->lVal = uia::DocumentControlTypeId;
+            break;
+        case UIA_NamePropertyId:
+            result->bstrVal = ::SysAllocString(AccessibleName);
+            if (!result->bstrVal)
+                return E_OUTOFMEMORY;
+            result->vt = VT_BSTR;
+            break;
+        // Text to read, not to edit or to focus: the caret stays at its end.
+        case UIA_ValueIsReadOnlyPropertyId:
+            setBool(result, true);
+            break;
+        case UIA_IsKeyboardFocusablePropertyId:
+        case UIA_HasKeyboardFocusPropertyId:
+            setBool(result, false);
+            break;
+        default:
+            // The system's answer, or the window's through the host provider.
+            break;
+        }
+        return S_OK;
+    });
 }
 
 HRESULT TConsoleUiaProvider::get_HostRawElementProvider(IRawElementProviderSimple** result)
 {
-    if (!result)
-        return E_INVALIDARG;
-    *result = nullptr;
-    if (!View)
-        return uia::ElementNotAvailable;
-    if (!Uia.HostProviderFromHwnd)
-        return S_OK;
-    return Uia.HostProviderFromHwnd(View->Handle(), result);
+    return AnswerFor(View, result, [&](const TConsoleView& view) {
+        return Uia.HostProviderFromHwnd ? Uia.HostProviderFromHwnd(view.Handle(), result) : S_OK;
+    });
 }
 
 HRESULT TConsoleUiaProvider::GetSelection(SAFEARRAY** result)
 {
-    return ComCall([&] {
-        if (!result)
-            return E_INVALIDARG;
-        *result = nullptr;
-        if (!View)
-            return uia::ElementNotAvailable;
+    return AnswerFor(View, result, [&](const TConsoleView& view) {
         // Nothing can be selected; the caret is where text comes in, at the end.
-        const std::size_t end = View->Transcript().size();
+        const std::size_t end = view.Transcript().size();
         *result = ArrayOfRange({end, end});
         return S_OK;
     });
@@ -127,38 +111,24 @@ HRESULT TConsoleUiaProvider::GetSelection(SAFEARRAY** result)
 
 HRESULT TConsoleUiaProvider::GetVisibleRanges(SAFEARRAY** result)
 {
-    return ComCall([&] {
-        if (!result)
-            return E_INVALIDARG;
-        *result = nullptr;
-        if (!View)
-            return uia::ElementNotAvailable;
-        const window::TranscriptStore& store = View->Transcript();
-        *result = ArrayOfRange(window::ClampedSpan(store, {View->FirstVisibleByte(), store.size()}));
+    return AnswerFor(View, result, [&](const TConsoleView& view) {
+        const window::TranscriptStore& store = view.Transcript();
+        *result = ArrayOfRange(window::ClampedSpan(store, {view.FirstVisibleByte(), store.size()}));
         return S_OK;
     });
 }
 
 HRESULT TConsoleUiaProvider::RangeFromChild(IRawElementProviderSimple*, uia::ITextRangeProvider** result)
 {
-    if (!result)
-        return E_INVALIDARG;
-    *result = nullptr;
     // The text has no embedded objects.
-    return View ? E_INVALIDARG : uia::ElementNotAvailable;
+    return AnswerFor(View, result, [&](const TConsoleView&) { return E_INVALIDARG; });
 }
 
 HRESULT TConsoleUiaProvider::RangeFromPoint(uia::UiaPoint, uia::ITextRangeProvider** result)
 {
-    return ComCall([&] {
-        if (!result)
-            return E_INVALIDARG;
-        *result = nullptr;
-        if (!View)
-            return uia::ElementNotAvailable;
+    return AnswerFor(View, result, [&](const TConsoleView& view) {
         // Points are not mapped to characters: the answer is the start of what is in view.
-        const window::TranscriptStore& store = View->Transcript();
-        const std::size_t start = std::min(View->FirstVisibleByte(), store.size());
+        const std::size_t start = std::min(view.FirstVisibleByte(), view.Transcript().size());
         *result = NewRange({start, start}).Detach();
         return S_OK;
     });
@@ -166,23 +136,18 @@ HRESULT TConsoleUiaProvider::RangeFromPoint(uia::UiaPoint, uia::ITextRangeProvid
 
 HRESULT TConsoleUiaProvider::get_DocumentRange(uia::ITextRangeProvider** result)
 {
-    return ComCall([&] {
-        if (!result)
-            return E_INVALIDARG;
-        *result = nullptr;
-        if (!View)
-            return uia::ElementNotAvailable;
-        *result = NewRange({0, View->Transcript().size()}).Detach();
+    return AnswerFor(View, result, [&](const TConsoleView& view) {
+        *result = NewRange({0, view.Transcript().size()}).Detach();
         return S_OK;
     });
 }
 
 HRESULT TConsoleUiaProvider::get_SupportedTextSelection(uia::SupportedTextSelection* result)
 {
-    if (!result)
-        return E_INVALIDARG;
-    *result = uia::SupportedTextSelection_None;
-    return View ? S_OK : uia::ElementNotAvailable;
+    return AnswerFor(View, result, [&](const TConsoleView&) {
+        *result = uia::SupportedTextSelection_None;
+        return S_OK;
+    });
 }
 
 } // namespace win32app

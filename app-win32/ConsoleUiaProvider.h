@@ -46,4 +46,27 @@ private:
     const TUiaCore& Uia;
 };
 
+// The frame of a call into the console's providers: no place for the result is E_INVALIDARG, the
+// result starts out empty, a view that is gone is UIA_E_ELEMENTNOTAVAILABLE, and what the body
+// throws becomes an error code. The body gets the view.
+template <typename Result, typename Body>
+HRESULT AnswerFor(const TConsoleView* view, Result* result, Body&& body)
+{
+    if (!result)
+        return E_INVALIDARG;
+    *result = Result{};
+    if (!view)
+        return uia::ElementNotAvailable;
+    return ComCall([&] { return body(*view); });
+}
+
+// The same for a call without a result.
+template <typename Body>
+HRESULT AnswerFor(const TConsoleView* view, Body&& body)
+{
+    if (!view)
+        return uia::ElementNotAvailable;
+    return ComCall([&] { return body(*view); });
+}
+
 } // namespace win32app

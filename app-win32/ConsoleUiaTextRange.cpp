@@ -72,12 +72,6 @@ void* TConsoleUiaTextRange::QueryOwn(REFIID iid)
     return ::IsEqualIID(iid, OwnRangeId) ? static_cast<uia::ITextRangeProvider*>(this) : nullptr;
 }
 
-const window::TranscriptStore* TConsoleUiaTextRange::Store() const
-{
-    const TConsoleView* view = Provider->Console();
-    return view ? &view->Transcript() : nullptr;
-}
-
 TConsoleUiaTextRange* TConsoleUiaTextRange::OfThisView(uia::ITextRangeProvider* range) const
 {
     if (!range)
@@ -92,12 +86,7 @@ TConsoleUiaTextRange* TConsoleUiaTextRange::OfThisView(uia::ITextRangeProvider* 
 
 HRESULT TConsoleUiaTextRange::Clone(uia::ITextRangeProvider** result)
 {
-    return ComCall([&] {
-        if (!result)
-            return E_INVALIDARG;
-        *result = nullptr;
-        if (!Store())
-            return uia::ElementNotAvailable;
+    return AnswerFor(Provider->Console(), result, [&](const TConsoleView&) {
         *result = Provider->NewRange(Span).Detach();
         return S_OK;
     });
@@ -105,61 +94,49 @@ HRESULT TConsoleUiaTextRange::Clone(uia::ITextRangeProvider** result)
 
 HRESULT TConsoleUiaTextRange::Compare(uia::ITextRangeProvider* range, BOOL* result)
 {
-    if (!result)
-        return E_INVALIDARG;
-    *result = FALSE;
-    const window::TranscriptStore* store = Store();
-    if (!store)
-        return uia::ElementNotAvailable;
-    const TConsoleUiaTextRange* other = OfThisView(range);
-    if (!other)
-        return E_INVALIDARG;
-    *result = window::ClampedSpan(*store, Span) == window::ClampedSpan(*store, other->Span);
-    return S_OK;
+    return AnswerFor(Provider->Console(), result, [&](const TConsoleView& view) {
+        const TConsoleUiaTextRange* other = OfThisView(range);
+        if (!other)
+            return E_INVALIDARG;
+        const window::TranscriptStore& store = view.Transcript();
+        *result = window::ClampedSpan(store, Span) == window::ClampedSpan(store, other->Span);
+        return S_OK;
+    });
 }
 
 HRESULT TConsoleUiaTextRange::CompareEndpoints(uia::TextPatternRangeEndpoint endpoint, uia::ITextRangeProvider* target,
     uia::TextPatternRangeEndpoint targetEndpoint, int* result)
 {
-    if (!result)
-        return E_INVALIDARG;
-    *result = 0;
-    const window::TranscriptStore* store = Store();
-    if (!store)
-        return uia::ElementNotAvailable;
-    const TConsoleUiaTextRange* other = OfThisView(target);
-    const std::optional<bool> end = isEnd(endpoint);
-    const std::optional<bool> otherEnd = isEnd(targetEndpoint);
-    if (!other || !end || !otherEnd)
-        return E_INVALIDARG;
-    // How many characters apart, as the system's edit controls answer.
-    const auto here = static_cast<long long>(store->utf16Offset(endpointOf(window::ClampedSpan(*store, Span), *end)));
-    const auto there
-        = static_cast<long long>(store->utf16Offset(endpointOf(window::ClampedSpan(*store, other->Span), *otherEnd)));
-    *result = static_cast<int>(std::clamp<long long>(here - there, INT_MIN, INT_MAX));
-    return S_OK;
+    return AnswerFor(Provider->Console(), result, [&](const TConsoleView& view) {
+        const TConsoleUiaTextRange* other = OfThisView(target);
+        const std::optional<bool> end = isEnd(endpoint);
+        const std::optional<bool> otherEnd = isEnd(targetEndpoint);
+        if (!other || !end || !otherEnd)
+            return E_INVALIDARG;
+        // How many characters apart, as the system's edit controls answer.
+        const window::TranscriptStore& store = view.Transcript();
+        auto offset = [&](TTextSpan span, bool atEnd) {
+            return static_cast<long long>(store.utf16Offset(endpointOf(window::ClampedSpan(store, span), atEnd)));
+        };
+        *result = static_cast<int>(std::clamp<long long>(offset(Span, *end) - offset(other->Span, *otherEnd), INT_MIN, INT_MAX));
+        return S_OK;
+    });
 }
 
 HRESULT TConsoleUiaTextRange::ExpandToEnclosingUnit(uia::TextUnit unit)
 {
-    const window::TranscriptStore* store = Store();
-    if (!store)
-        return uia::ElementNotAvailable;
-    const std::optional<TTextUnit> ours = unitFor(unit);
-    if (!ours)
-        return E_INVALIDARG;
-    Span = window::ExpandedToUnit(*store, Span, *ours);
-    return S_OK;
+    return AnswerFor(Provider->Console(), [&](const TConsoleView& view) {
+        const std::optional<TTextUnit> ours = unitFor(unit);
+        if (!ours)
+            return E_INVALIDARG;
+        Span = window::ExpandedToUnit(view.Transcript(), Span, *ours);
+        return S_OK;
+    });
 }
 
 HRESULT TConsoleUiaTextRange::FindAttribute(int attribute, VARIANT value, BOOL, uia::ITextRangeProvider** result)
 {
-    return ComCall([&] {
-        if (!result)
-            return E_INVALIDARG;
-        *result = nullptr;
-        if (!Store())
-            return uia::ElementNotAvailable;
+    return AnswerFor(Provider->Console(), result, [&](const TConsoleView&) {
         // The one attribute the text has: it is read-only throughout.
         if (attribute == uia::IsReadOnlyAttributeId && value.vt == VT_BOOL && value.boolVal == VARIANT_TRUE)
             *result = Provider->NewRange(Span).Detach();
@@ -169,18 +146,13 @@ HRESULT TConsoleUiaTextRange::FindAttribute(int attribute, VARIANT value, BOOL, 
 
 HRESULT TConsoleUiaTextRange::FindText(BSTR text, BOOL backward, BOOL ignoreCase, uia::ITextRangeProvider** result)
 {
-    return ComCall([&] {
-        if (!result)
-            return E_INVALIDARG;
-        *result = nullptr;
-        const window::TranscriptStore* store = Store();
-        if (!store)
-            return uia::ElementNotAvailable;
+    return AnswerFor(Provider->Console(), result, [&](const TConsoleView& view) {
         const std::size_t wanted = text ? ::SysStringLen(text) : 0;
         if (wanted == 0)
             return E_INVALIDARG;
-        const TTextSpan span = window::ClampedSpan(*store, Span);
-        std::wstring haystack = platform::win32::wideFromUtf8(store->bytes(span.Start, span.End));
+        const window::TranscriptStore& store = view.Transcript();
+        const TTextSpan span = window::ClampedSpan(store, Span);
+        std::wstring haystack = platform::win32::wideFromUtf8(store.bytes(span.Start, span.End));
         std::wstring needle(text, wanted);
         if (ignoreCase) {
             haystack = upperCase(std::move(haystack));
@@ -189,71 +161,54 @@ HRESULT TConsoleUiaTextRange::FindText(BSTR text, BOOL backward, BOOL ignoreCase
         const std::size_t found = backward ? haystack.rfind(needle) : haystack.find(needle);
         if (found == std::wstring::npos)
             return S_OK;
-        const std::size_t base = store->utf16Offset(span.Start);
-        *result = Provider->NewRange({store->byteAtUtf16(base + found), store->byteAtUtf16(base + found + wanted)})
-                      .Detach();
+        const std::size_t base = store.utf16Offset(span.Start);
+        *result = Provider->NewRange({store.byteAtUtf16(base + found), store.byteAtUtf16(base + found + wanted)}).Detach();
         return S_OK;
     });
 }
 
 HRESULT TConsoleUiaTextRange::GetAttributeValue(int attribute, VARIANT* result)
 {
-    if (!result)
-        return E_INVALIDARG;
-    ::VariantInit(result);
-    if (!Store())
-        return uia::ElementNotAvailable;
-    if (attribute == uia::IsReadOnlyAttributeId) {
-        result->vt = VT_BOOL;
-        result->boolVal = VARIANT_TRUE;
-        return S_OK;
-    }
-    const TUiaCore& core = Provider->Core();
-    if (!core.GetReservedNotSupportedValue)
-        return S_OK;
-    const HRESULT got = core.GetReservedNotSupportedValue(&result->punkVal);
-    if (SUCCEEDED(got))
-        result->vt = VT_UNKNOWN;
-    return got;
+    return AnswerFor(Provider->Console(), result, [&](const TConsoleView&) {
+        if (attribute == uia::IsReadOnlyAttributeId) {
+            result->vt = VT_BOOL;
+            result->boolVal = VARIANT_TRUE;
+            return S_OK;
+        }
+        const TUiaCore& core = Provider->Core();
+        if (!core.GetReservedNotSupportedValue)
+            return S_OK;
+        const HRESULT got = core.GetReservedNotSupportedValue(&result->punkVal);
+        if (SUCCEEDED(got))
+            result->vt = VT_UNKNOWN;
+        return got;
+    });
 }
 
 HRESULT TConsoleUiaTextRange::GetBoundingRectangles(SAFEARRAY** result)
 {
-    if (!result)
-        return E_INVALIDARG;
-    *result = nullptr;
-    if (!Store())
-        return uia::ElementNotAvailable;
     // Characters are not mapped to the screen.
-    return emptyArray(VT_R8, result);
+    return AnswerFor(Provider->Console(), result, [&](const TConsoleView&) { return emptyArray(VT_R8, result); });
 }
 
 HRESULT TConsoleUiaTextRange::GetEnclosingElement(IRawElementProviderSimple** result)
 {
-    if (!result)
-        return E_INVALIDARG;
-    *result = nullptr;
-    if (!Store())
-        return uia::ElementNotAvailable;
-    return Provider->QueryInterface(uia::IID_IRawElementProviderSimple, reinterpret_cast<void**>(result));
+    return AnswerFor(Provider->Console(), result, [&](const TConsoleView&) {
+        return Provider->QueryInterface(uia::IID_IRawElementProviderSimple, reinterpret_cast<void**>(result));
+    });
 }
 
 HRESULT TConsoleUiaTextRange::GetText(int maxLength, BSTR* result)
 {
-    return ComCall([&] {
-        if (!result)
-            return E_INVALIDARG;
-        *result = nullptr;
-        const window::TranscriptStore* store = Store();
-        if (!store)
-            return uia::ElementNotAvailable;
+    return AnswerFor(Provider->Console(), result, [&](const TConsoleView& view) {
         if (maxLength < -1)
             return E_INVALIDARG;
-        const TTextSpan span = window::ClampedSpan(*store, Span);
+        const window::TranscriptStore& store = view.Transcript();
+        const TTextSpan span = window::ClampedSpan(store, Span);
         std::size_t end = span.End;
         if (maxLength >= 0)
-            end = std::min(end, store->byteAtUtf16(store->utf16Offset(span.Start) + static_cast<std::size_t>(maxLength)));
-        std::wstring text = platform::win32::wideFromUtf8(store->bytes(span.Start, end));
+            end = std::min(end, store.byteAtUtf16(store.utf16Offset(span.Start) + static_cast<std::size_t>(maxLength)));
+        std::wstring text = platform::win32::wideFromUtf8(store.bytes(span.Start, end));
         // A character of two UTF-16 units that does not fit whole is left out.
         if (maxLength >= 0 && text.size() > static_cast<std::size_t>(maxLength))
             text.resize(static_cast<std::size_t>(maxLength));
@@ -266,82 +221,69 @@ HRESULT TConsoleUiaTextRange::GetText(int maxLength, BSTR* result)
 
 HRESULT TConsoleUiaTextRange::Move(uia::TextUnit unit, int count, int* result)
 {
-    if (!result)
-        return E_INVALIDARG;
-    *result = 0;
-    const window::TranscriptStore* store = Store();
-    if (!store)
-        return uia::ElementNotAvailable;
-    const std::optional<TTextUnit> ours = unitFor(unit);
-    if (!ours)
-        return E_INVALIDARG;
-    *result = window::MoveSpan(*store, Span, *ours, count);
-    return S_OK;
+    return AnswerFor(Provider->Console(), result, [&](const TConsoleView& view) {
+        const std::optional<TTextUnit> ours = unitFor(unit);
+        if (!ours)
+            return E_INVALIDARG;
+        *result = window::MoveSpan(view.Transcript(), Span, *ours, count);
+        return S_OK;
+    });
 }
 
 HRESULT TConsoleUiaTextRange::MoveEndpointByUnit(uia::TextPatternRangeEndpoint endpoint, uia::TextUnit unit, int count,
     int* result)
 {
-    if (!result)
-        return E_INVALIDARG;
-    *result = 0;
-    const window::TranscriptStore* store = Store();
-    if (!store)
-        return uia::ElementNotAvailable;
-    const std::optional<TTextUnit> ours = unitFor(unit);
-    const std::optional<bool> end = isEnd(endpoint);
-    if (!ours || !end)
-        return E_INVALIDARG;
-    *result = window::MoveSpanEnd(*store, Span, *end, *ours, count);
-    return S_OK;
+    return AnswerFor(Provider->Console(), result, [&](const TConsoleView& view) {
+        const std::optional<TTextUnit> ours = unitFor(unit);
+        const std::optional<bool> end = isEnd(endpoint);
+        if (!ours || !end)
+            return E_INVALIDARG;
+        *result = window::MoveSpanEnd(view.Transcript(), Span, *end, *ours, count);
+        return S_OK;
+    });
 }
 
 HRESULT TConsoleUiaTextRange::MoveEndpointByRange(uia::TextPatternRangeEndpoint endpoint,
     uia::ITextRangeProvider* target, uia::TextPatternRangeEndpoint targetEndpoint)
 {
-    const window::TranscriptStore* store = Store();
-    if (!store)
-        return uia::ElementNotAvailable;
-    const TConsoleUiaTextRange* other = OfThisView(target);
-    const std::optional<bool> end = isEnd(endpoint);
-    const std::optional<bool> otherEnd = isEnd(targetEndpoint);
-    if (!other || !end || !otherEnd)
-        return E_INVALIDARG;
-    Span = window::ClampedSpan(*store, Span);
-    window::SetSpanEnd(Span, *end, endpointOf(window::ClampedSpan(*store, other->Span), *otherEnd));
-    return S_OK;
+    return AnswerFor(Provider->Console(), [&](const TConsoleView& view) {
+        const TConsoleUiaTextRange* other = OfThisView(target);
+        const std::optional<bool> end = isEnd(endpoint);
+        const std::optional<bool> otherEnd = isEnd(targetEndpoint);
+        if (!other || !end || !otherEnd)
+            return E_INVALIDARG;
+        const window::TranscriptStore& store = view.Transcript();
+        Span = window::ClampedSpan(store, Span);
+        window::SetSpanEnd(Span, *end, endpointOf(window::ClampedSpan(store, other->Span), *otherEnd));
+        return S_OK;
+    });
 }
 
 // Nothing in the console can be selected, by the operator or by a client.
 HRESULT TConsoleUiaTextRange::Select()
 {
-    return Store() ? uia::InvalidOperation : uia::ElementNotAvailable;
+    return AnswerFor(Provider->Console(), [](const TConsoleView&) { return uia::InvalidOperation; });
 }
 
 HRESULT TConsoleUiaTextRange::AddToSelection()
 {
-    return Store() ? uia::InvalidOperation : uia::ElementNotAvailable;
+    return Select();
 }
 
 HRESULT TConsoleUiaTextRange::RemoveFromSelection()
 {
-    return Store() ? uia::InvalidOperation : uia::ElementNotAvailable;
+    return Select();
 }
 
 // The view always shows the end of the text, for a client as for the operator.
 HRESULT TConsoleUiaTextRange::ScrollIntoView(BOOL)
 {
-    return Store() ? S_OK : uia::ElementNotAvailable;
+    return AnswerFor(Provider->Console(), [](const TConsoleView&) { return S_OK; });
 }
 
 HRESULT TConsoleUiaTextRange::GetChildren(SAFEARRAY** result)
 {
-    if (!result)
-        return E_INVALIDARG;
-    *result = nullptr;
-    if (!Store())
-        return uia::ElementNotAvailable;
-    return emptyArray(VT_UNKNOWN, result);
+    return AnswerFor(Provider->Console(), result, [&](const TConsoleView&) { return emptyArray(VT_UNKNOWN, result); });
 }
 
 } // namespace win32app

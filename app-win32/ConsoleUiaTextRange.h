@@ -41,8 +41,6 @@ public:
 
 private:
     void* QueryOwn(REFIID iid) override;
-    // The transcript, or nullptr once the view is gone.
-    const window::TranscriptStore* Store() const;
     // The range behind a client's pointer when it is one of this view's, else nullptr.
     TConsoleUiaTextRange* OfThisView(uia::ITextRangeProvider* range) const;
 

@@ -43,19 +43,14 @@ TUiaCore load()
 {
     // Loaded for the program's whole life: providers handed out may be called until it ends.
     const HMODULE library = loadFromSystemFolder();
+    // A function the system lacks stays empty: std::function takes a null pointer as none.
     TUiaCore core;
-    if (auto function = lookUp<ReturnRawElementProviderFunction>(library, "UiaReturnRawElementProvider"))
-        core.ReturnRawElementProvider = function;
-    if (auto function = lookUp<HostProviderFromHwndFunction>(library, "UiaHostProviderFromHwnd"))
-        core.HostProviderFromHwnd = function;
-    if (auto function = lookUp<RaiseAutomationEventFunction>(library, "UiaRaiseAutomationEvent"))
-        core.RaiseAutomationEvent = function;
-    if (auto function = lookUp<ClientsAreListeningFunction>(library, "UiaClientsAreListening"))
-        core.ClientsAreListening = function;
-    if (auto function = lookUp<DisconnectProviderFunction>(library, "UiaDisconnectProvider"))
-        core.DisconnectProvider = function;
-    if (auto function = lookUp<GetReservedNotSupportedValueFunction>(library, "UiaGetReservedNotSupportedValue"))
-        core.GetReservedNotSupportedValue = function;
+    core.ReturnRawElementProvider = lookUp<ReturnRawElementProviderFunction>(library, "UiaReturnRawElementProvider");
+    core.HostProviderFromHwnd = lookUp<HostProviderFromHwndFunction>(library, "UiaHostProviderFromHwnd");
+    core.RaiseAutomationEvent = lookUp<RaiseAutomationEventFunction>(library, "UiaRaiseAutomationEvent");
+    core.ClientsAreListening = lookUp<ClientsAreListeningFunction>(library, "UiaClientsAreListening");
+    core.DisconnectProvider = lookUp<DisconnectProviderFunction>(library, "UiaDisconnectProvider");
+    core.GetReservedNotSupportedValue = lookUp<GetReservedNotSupportedValueFunction>(library, "UiaGetReservedNotSupportedValue");
     return core;
 }
 

@@ -1,4 +1,5 @@
 #include "app-win32/ConsoleView.h"
+#include "MessageServing.h"
 #include "app-win32/UiaDeclarations.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 
 using Microsoft::WRL::ComPtr;
 using win32app::TConsoleView;
+using win32app::test::serveUntil;
+using win32app::test::serveWaitingMessages;
 using win32app::TUiaCore;
 namespace uia = win32app::uia;
 
@@ -97,23 +100,6 @@ protected:
             EXPECT_EQ(text->get_DocumentRange(range.GetAddressOf()), S_OK);
         }
         return range;
-    }
-
-    void serveWaitingMessages()
-    {
-        MSG message;
-        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-            ::DispatchMessageW(&message);
-    }
-
-    template <typename Condition>
-    void serveUntil(Condition done)
-    {
-        const auto limit = Clock::now() + 10s;
-        while (!done() && Clock::now() < limit) {
-            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-            serveWaitingMessages();
-        }
     }
 
     TUiaCore Core;
