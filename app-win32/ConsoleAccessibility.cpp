@@ -104,7 +104,8 @@ void TConsoleAccessibility::Disconnect()
     if (Uia.DisconnectProvider) {
         const HRESULT disconnected = Uia.DisconnectProvider(Provider.Get());
         if (FAILED(disconnected))
-            platform::reportSystemError("Disconnecting the console from screen readers", static_cast<int>(disconnected));
+            platform::reportSystemError(
+                "Disconnecting the console from screen readers", static_cast<int>(disconnected));
     }
     Provider->Disconnect();
     Provider.Reset();

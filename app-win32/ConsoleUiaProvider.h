@@ -32,7 +32,8 @@ public:
     // ITextProvider
     HRESULT STDMETHODCALLTYPE GetSelection(SAFEARRAY** result) override;
     HRESULT STDMETHODCALLTYPE GetVisibleRanges(SAFEARRAY** result) override;
-    HRESULT STDMETHODCALLTYPE RangeFromChild(IRawElementProviderSimple* child, uia::ITextRangeProvider** result) override;
+    HRESULT STDMETHODCALLTYPE RangeFromChild(
+        IRawElementProviderSimple* child, uia::ITextRangeProvider** result) override;
     HRESULT STDMETHODCALLTYPE RangeFromPoint(uia::UiaPoint point, uia::ITextRangeProvider** result) override;
     HRESULT STDMETHODCALLTYPE get_DocumentRange(uia::ITextRangeProvider** result) override;
     HRESULT STDMETHODCALLTYPE get_SupportedTextSelection(uia::SupportedTextSelection* result) override;

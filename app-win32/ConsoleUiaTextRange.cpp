@@ -84,6 +84,16 @@ TConsoleUiaTextRange* TConsoleUiaTextRange::OfThisView(uia::ITextRangeProvider* 
     return ours->Provider == Provider ? ours : nullptr;
 }
 
+std::optional<std::size_t> TConsoleUiaTextRange::EndpointOf(const window::TranscriptStore& store,
+    uia::ITextRangeProvider* range, uia::TextPatternRangeEndpoint endpoint) const
+{
+    const TConsoleUiaTextRange* other = OfThisView(range);
+    const std::optional<bool> end = isEnd(endpoint);
+    if (!other || !end)
+        return std::nullopt;
+    return endpointOf(window::ClampedSpan(store, other->Span), *end);
+}
+
 HRESULT TConsoleUiaTextRange::Clone(uia::ITextRangeProvider** result)
 {
     return AnswerFor(Provider->Console(), result, [&](const TConsoleView&) {
@@ -108,17 +118,15 @@ HRESULT TConsoleUiaTextRange::CompareEndpoints(uia::TextPatternRangeEndpoint end
     uia::TextPatternRangeEndpoint targetEndpoint, int* result)
 {
     return AnswerFor(Provider->Console(), result, [&](const TConsoleView& view) {
-        const TConsoleUiaTextRange* other = OfThisView(target);
+        const window::TranscriptStore& store = view.Transcript();
         const std::optional<bool> end = isEnd(endpoint);
-        const std::optional<bool> otherEnd = isEnd(targetEndpoint);
-        if (!other || !end || !otherEnd)
+        const std::optional<std::size_t> there = EndpointOf(store, target, targetEndpoint);
+        if (!end || !there)
             return E_INVALIDARG;
         // How many characters apart, as the system's edit controls answer.
-        const window::TranscriptStore& store = view.Transcript();
-        auto offset = [&](TTextSpan span, bool atEnd) {
-            return static_cast<long long>(store.utf16Offset(endpointOf(window::ClampedSpan(store, span), atEnd)));
-        };
-        *result = static_cast<int>(std::clamp<long long>(offset(Span, *end) - offset(other->Span, *otherEnd), INT_MIN, INT_MAX));
+        const auto here = static_cast<long long>(store.utf16Offset(endpointOf(window::ClampedSpan(store, Span), *end)));
+        const auto difference = here - static_cast<long long>(store.utf16Offset(*there));
+        *result = static_cast<int>(std::clamp<long long>(difference, INT_MIN, INT_MAX));
         return S_OK;
     });
 }
@@ -162,7 +170,8 @@ HRESULT TConsoleUiaTextRange::FindText(BSTR text, BOOL backward, BOOL ignoreCase
         if (found == std::wstring::npos)
             return S_OK;
         const std::size_t base = store.utf16Offset(span.Start);
-        *result = Provider->NewRange({store.byteAtUtf16(base + found), store.byteAtUtf16(base + found + wanted)}).Detach();
+        const TTextSpan match{store.byteAtUtf16(base + found), store.byteAtUtf16(base + found + wanted)};
+        *result = Provider->NewRange(match).Detach();
         return S_OK;
     });
 }
@@ -247,14 +256,13 @@ HRESULT TConsoleUiaTextRange::MoveEndpointByRange(uia::TextPatternRangeEndpoint 
     uia::ITextRangeProvider* target, uia::TextPatternRangeEndpoint targetEndpoint)
 {
     return AnswerFor(Provider->Console(), [&](const TConsoleView& view) {
-        const TConsoleUiaTextRange* other = OfThisView(target);
-        const std::optional<bool> end = isEnd(endpoint);
-        const std::optional<bool> otherEnd = isEnd(targetEndpoint);
-        if (!other || !end || !otherEnd)
-            return E_INVALIDARG;
         const window::TranscriptStore& store = view.Transcript();
+        const std::optional<bool> end = isEnd(endpoint);
+        const std::optional<std::size_t> there = EndpointOf(store, target, targetEndpoint);
+        if (!end || !there)
+            return E_INVALIDARG;
         Span = window::ClampedSpan(store, Span);
-        window::SetSpanEnd(Span, *end, endpointOf(window::ClampedSpan(store, other->Span), *otherEnd));
+        window::SetSpanEnd(Span, *end, *there);
         return S_OK;
     });
 }

@@ -2,6 +2,8 @@
 
 #include "app-win32/ConsoleUiaProvider.h"
 
+#include <optional>
+
 namespace win32app {
 
 // A range of the console's text for UI Automation clients: two byte positions in the transcript,
@@ -43,6 +45,9 @@ private:
     void* QueryOwn(REFIID iid) override;
     // The range behind a client's pointer when it is one of this view's, else nullptr.
     TConsoleUiaTextRange* OfThisView(uia::ITextRangeProvider* range) const;
+    // Where an endpoint of a client's range lies, when the range is this view's and the endpoint valid.
+    std::optional<std::size_t> EndpointOf(const window::TranscriptStore& store, uia::ITextRangeProvider* range,
+        uia::TextPatternRangeEndpoint endpoint) const;
 
     Microsoft::WRL::ComPtr<TConsoleUiaProvider> Provider;
     window::TTextSpan Span;

@@ -50,7 +50,8 @@ TUiaCore load()
     core.RaiseAutomationEvent = lookUp<RaiseAutomationEventFunction>(library, "UiaRaiseAutomationEvent");
     core.ClientsAreListening = lookUp<ClientsAreListeningFunction>(library, "UiaClientsAreListening");
     core.DisconnectProvider = lookUp<DisconnectProviderFunction>(library, "UiaDisconnectProvider");
-    core.GetReservedNotSupportedValue = lookUp<GetReservedNotSupportedValueFunction>(library, "UiaGetReservedNotSupportedValue");
+    core.GetReservedNotSupportedValue
+        = lookUp<GetReservedNotSupportedValueFunction>(library, "UiaGetReservedNotSupportedValue");
     return core;
 }
 

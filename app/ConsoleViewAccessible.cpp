@@ -213,7 +213,8 @@ void announceClearing(TConsoleView& view)
     const TranscriptStore& store = view.transcript();
     if (store.empty())
         return;
-    const std::size_t shown = store.size() > AnnouncedBytes ? window::CharacterStartFrom(store, AnnouncedBytes) : store.size();
+    const std::size_t shown
+        = store.size() > AnnouncedBytes ? window::CharacterStartFrom(store, AnnouncedBytes) : store.size();
     QAccessibleTextRemoveEvent removed(&view, 0, decode(store, 0, shown));
     QAccessible::updateAccessibility(&removed);
     QAccessibleTextCursorEvent caret(&view, 0);

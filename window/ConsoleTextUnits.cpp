@@ -65,7 +65,8 @@ TTextSpan wordAround(const TranscriptStore& store, std::size_t pos)
 // Whether the text ends in an empty unit that a range can move to: the line behind a final break.
 bool endsInEmptyUnit(const TranscriptStore& store, TTextUnit unit)
 {
-    return (unit == TTextUnit::Word || unit == TTextUnit::Line) && !store.empty() && isBreak(store.at(store.size() - 1));
+    return (unit == TTextUnit::Word || unit == TTextUnit::Line) && !store.empty()
+        && isBreak(store.at(store.size() - 1));
 }
 
 } // namespace

@@ -222,6 +222,14 @@ TEST_F(ConsoleAccessibilityTest, ReadsTheTranscriptByDocumentLineWordAndCharacte
     EXPECT_EQ(document->FindText(wanted.Text, TRUE, TRUE, found.GetAddressOf()), S_OK);
     ASSERT_TRUE(found);
     EXPECT_EQ(textOf(found.Get()), L"velmor");
+    using enum uia::TextPatternRangeEndpoint;
+    EXPECT_EQ(range->MoveEndpointByRange(TextPatternRangeEndpoint_End, found.Get(), TextPatternRangeEndpoint_Start), S_OK);
+    EXPECT_EQ(textOf(range.Get()), L"Starting Velmor in C:\\");
+    // A start set past the end takes the end along.
+    EXPECT_EQ(range->MoveEndpointByRange(TextPatternRangeEndpoint_Start, found.Get(), TextPatternRangeEndpoint_End), S_OK);
+    EXPECT_EQ(textOf(range.Get()), L"");
+    EXPECT_EQ(range->CompareEndpoints(TextPatternRangeEndpoint_End, found.Get(), TextPatternRangeEndpoint_End, &order), S_OK);
+    EXPECT_EQ(order, 0);
     EXPECT_EQ(document->Move(static_cast<uia::TextUnit>(7), 1, &moved), E_INVALIDARG);
 }
 

@@ -75,7 +75,8 @@ TEST_P(ConsoleTextUnitWalk, FindsTheSameUnitsForwardBackAndFromInside)
 
 INSTANTIATE_TEST_SUITE_P(Units, ConsoleTextUnitWalk,
     ::testing::Values(
-        TUnitCase{"CharactersOfSeveralBytesAndBreaks", "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\r\n", TTextUnit::Character,
+        TUnitCase{"CharactersOfSeveralBytesAndBreaks", "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\r\n",
+            TTextUnit::Character,
             {"a", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\r", "\n"}},
         TUnitCase{"WordsTakeTheBlanksBehindThem", "  say  h\xC3\xA9llo, world!\r\n> ", TTextUnit::Word,
             {"  ", "say  ", "h\xC3\xA9llo", ", ", "world", "!", "\r\n", "> "}},
