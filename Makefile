@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 PREFIX ?= $(HOME)/.local/velmorwrapper
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure build run test bench install screenshot clean windows windows-test
+.PHONY: all setup configure build run test bench install package screenshot clean windows windows-test
 
 all: build
 
@@ -20,11 +20,12 @@ build: configure
 run: build
 	@./scripts/run.sh "$(BUILD)"
 
+# Each run has a temporary folder of its own, and fails when a test or benchmark leaves anything in it.
 test: build
-	@cd "$(BUILD)" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
+	@cd "$(BUILD)" && QT_QPA_PLATFORM=offscreen "$(CURDIR)/scripts/scratch-tmp.sh" ctest --output-on-failure -j $(JOBS) $(CTEST_ARGS)
 
 bench: build
-	@./bench/run.sh "$(BUILD)"
+	@./scripts/scratch-tmp.sh ./bench/run.sh "$(BUILD)"
 
 # The Windows program and the demo server, cross-built, in build-windows/dist.
 windows:
@@ -47,6 +48,10 @@ screenshot: build
 
 install: build
 	@cmake --install "$(BUILD)" --prefix "$(PREFIX)"
+
+# The Debian package, $(BUILD)/velmorwrapper_<version>_amd64.deb.
+package: build
+	@cd "$(BUILD)" && cpack
 
 clean:
 	@rm -rf "$(BUILD)" build-windows build-windows-i686

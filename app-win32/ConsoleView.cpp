@@ -71,6 +71,8 @@ void TConsoleView::SetFont(const LOGFONTW& font, COLORREF colour)
     FontHandle.reset(handle);
     CharWidths.clear();
     LogFont = font;
+    if (colour != Colour)
+        ColourFollowsSystem = false;
     Colour = colour;
     Invalidate();
 }
@@ -118,6 +120,13 @@ LRESULT TConsoleView::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SIZE:
         Invalidate();
         return 0;
+    case WM_SYSCOLORCHANGE:
+        if (ColourFollowsSystem)
+            Colour = ::GetSysColor(COLOR_WINDOWTEXT);
+        Invalidate();
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(FontHandle.get());
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(Store.utf16Size());
     case WM_GETTEXT:

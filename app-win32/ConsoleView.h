@@ -33,7 +33,9 @@ public:
     // Where the text shown at the last paint starts.
     std::size_t FirstVisibleByte() const { return FirstByteInView; }
 
-    // The console's font and text colour; the view repaints in them at once.
+    // The console's font and text colour; the view repaints in them at once. The text colour
+    // follows the system's window text (WM_SYSCOLORCHANGE) until a colour other than the one
+    // shown is set: the operator's choice, kept from then on.
     void SetFont(const LOGFONTW& font, COLORREF colour);
     const LOGFONTW& Font() const { return LogFont; }
     COLORREF TextColour() const { return Colour; }
@@ -56,6 +58,7 @@ private:
     LOGFONTW LogFont{};
     UniqueFont FontHandle;
     COLORREF Colour = 0;
+    bool ColourFollowsSystem = true;
     // Advances of the font's characters of the first plane, -1 until measured; cleared with the font.
     std::vector<int> CharWidths;
     // A repaint is asked for and has not come yet, since when; when the last one came.

@@ -2,10 +2,14 @@
 
 #include "platform/SystemError.h"
 #include "platform/win32/WideText.h"
+#include "window/FontDialogChoice.h"
 #include "window/ProgramTexts.h"
 
+#include <commctrl.h>
 #include <commdlg.h>
+#include <dlgs.h>
 
+#include <array>
 #include <stdexcept>
 
 namespace win32app {
@@ -13,11 +17,31 @@ namespace win32app {
 using platform::win32::utf8FromWide;
 using platform::win32::wideFromUtf8;
 
+TASKDIALOGCONFIG ConfirmationDialog(HWND owner, const wchar_t* question)
+{
+    // A task dialog rather than a message box: a box with Yes and No alone can be neither
+    // escaped nor closed, where this question takes Escape and its close box (IDCANCEL) as No.
+    TASKDIALOGCONFIG dialog{};
+    dialog.cbSize = sizeof dialog;
+    dialog.hwndParent = owner;
+    dialog.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_USE_HICON_MAIN;
+    dialog.dwCommonButtons = TDCBF_YES_BUTTON | TDCBF_NO_BUTTON;
+    dialog.pszWindowTitle = L"Confirm";
+    dialog.hMainIcon = ::LoadIconW(nullptr, IDI_QUESTION);
+    dialog.pszContent = question;
+    dialog.nDefaultButton = IDYES;
+    return dialog;
+}
+
 bool ConfirmBox(HWND owner, const std::string& question)
 {
-    return ::MessageBoxW(owner, wideFromUtf8(question).c_str(), L"Confirm",
-               MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON1)
-        == IDYES;
+    const std::wstring text = wideFromUtf8(question);
+    const TASKDIALOGCONFIG dialog = ConfirmationDialog(owner, text.c_str());
+    int answer = 0;
+    if (const HRESULT result = ::TaskDialogIndirect(&dialog, &answer, nullptr, nullptr); FAILED(result))
+        throw std::runtime_error("The question \"" + question + "\" could not be shown: "
+            + platform::systemErrorText(static_cast<int>(result)));
+    return answer == IDYES;
 }
 
 void ErrorBox(HWND owner, const std::string& message)
@@ -33,7 +57,7 @@ std::optional<std::string> TExecutableOpenDialog::Execute(HWND owner)
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = owner;
-    dialog.lpstrFilter = L"Executable Files (*.exe)\0*.exe\0All Files (*.*)\0*.*\0";
+    dialog.lpstrFilter = L"Executable Files\0*.exe\0All Files\0*.*\0";
     dialog.nFilterIndex = FilterIndex;
     dialog.lpstrFile = buffer.data();
     dialog.nMaxFile = static_cast<DWORD>(buffer.size());
@@ -53,21 +77,70 @@ std::optional<std::string> TExecutableOpenDialog::Execute(HWND owner)
     return utf8FromWide(FileName);
 }
 
+namespace {
+
+// What the font dialog's controls show of the font: face, style, size, script and the two
+// effects. The colour is not among them: it is taken whether the font changed or not.
+using FontControlsShown = std::array<std::wstring, 6>;
+
+FontControlsShown fontControlsShown(HWND dialog)
+{
+    auto text = [dialog](int id) {
+        std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(::GetDlgItem(dialog, id))) + 1, L'\0');
+        text.resize(static_cast<std::size_t>(::GetDlgItemTextW(dialog, id, text.data(), static_cast<int>(text.size()))));
+        return text;
+    };
+    auto checked = [dialog](int id) { return std::to_wstring(::IsDlgButtonChecked(dialog, id)); };
+    return {text(cmb1), text(cmb2), text(cmb3), text(cmb5), checked(chx1), checked(chx2)};
+}
+
+struct FontDialogWatch {
+    FontControlsShown Opened;
+    FontControlsShown Accepted;
+};
+
+constexpr wchar_t FontDialogWatchProperty[] = L"VelmorFontDialogWatch";
+
+// Notes what the dialog shows when it opens and when OK is pressed; the dialog does the rest.
+UINT_PTR CALLBACK fontDialogHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) {
+        auto* watch = reinterpret_cast<FontDialogWatch*>(reinterpret_cast<CHOOSEFONTW*>(lParam)->lCustData);
+        if (!::SetPropW(dialog, FontDialogWatchProperty, watch))
+            platform::reportSystemError("Watching the font dialog", platform::lastSystemError());
+        watch->Opened = fontControlsShown(dialog);
+        return TRUE;
+    }
+    auto* watch = static_cast<FontDialogWatch*>(::GetPropW(dialog, FontDialogWatchProperty));
+    if (!watch)
+        return 0;
+    if (message == WM_COMMAND && LOWORD(wParam) == IDOK)
+        watch->Accepted = fontControlsShown(dialog);
+    else if (message == WM_DESTROY)
+        ::RemovePropW(dialog, FontDialogWatchProperty);
+    return 0;
+}
+
+} // namespace
+
 bool ChooseFontBox(HWND owner, LOGFONTW& font, COLORREF& colour)
 {
     LOGFONTW chosen = font;
+    FontDialogWatch watch;
     CHOOSEFONTW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = owner;
     dialog.lpLogFont = &chosen;
     dialog.rgbColors = colour;
-    dialog.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
+    dialog.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT | CF_ENABLEHOOK;
+    dialog.lCustData = reinterpret_cast<LPARAM>(&watch);
+    dialog.lpfnHook = fontDialogHook;
     if (!::ChooseFontW(&dialog)) {
         if (const DWORD error = ::CommDlgExtendedError())
             throw std::runtime_error("The font dialog failed (error " + std::to_string(error) + ")");
         return false;
     }
-    font = chosen;
+    font = window::FontAfterDialog(font, chosen, watch.Opened, watch.Accepted);
     colour = dialog.rgbColors;
     return true;
 }

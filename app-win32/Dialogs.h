@@ -1,6 +1,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <optional>
 #include <string>
@@ -9,8 +10,11 @@ namespace win32app {
 
 // The window's questions and boxes, as the system's own dialogs. Texts are UTF-8.
 
-// "Confirm" with Yes and No, Yes the default and a question icon: true only for Yes.
+// "Confirm" with Yes and No, Yes the default and a question icon: true only for Yes. Escape and
+// the close box answer No.
 bool ConfirmBox(HWND owner, const std::string& question);
+// The task dialog that ConfirmBox shows; question must outlive it.
+TASKDIALOGCONFIG ConfirmationDialog(HWND owner, const wchar_t* question);
 
 // The error box: captioned with the program's name, an error icon and OK.
 void ErrorBox(HWND owner, const std::string& message);
@@ -28,7 +32,8 @@ private:
 };
 
 // The font dialog with effects (underline, strike-out, colour) and script, starting from `font`
-// and `colour`; false when cancelled, leaving both as they were.
+// and `colour`; false when cancelled, leaving both as they were. OK with the font unchanged in
+// the dialog leaves `font` as it was, also when its face is missing and the dialog showed another.
 bool ChooseFontBox(HWND owner, LOGFONTW& font, COLORREF& colour);
 
 } // namespace win32app

@@ -4,6 +4,7 @@
 #include "app-win32/CommandIds.h"
 #include "app-win32/Layout.h"
 #include "app-win32/ConsoleFontMapping.h"
+#include "app-win32/MonitorDpi.h"
 #include "app-win32/Panel.h"
 #include "app-win32/Win32MainThreadInvoker.h"
 #include "app-win32/WindowClass.h"
@@ -41,9 +42,47 @@ HWND createControl(const wchar_t* className, const wchar_t* text, DWORD style, H
     return control;
 }
 
+BOOL CALLBACK tellSystemColoursChanged(HWND control, LPARAM)
+{
+    ::SendMessageW(control, WM_SYSCOLORCHANGE, 0, 0);
+    return TRUE;
+}
+
 void place(HWND control, const Rect& rect)
 {
     ::MoveWindow(control, rect.left, rect.top, rect.width, rect.height, TRUE);
+}
+
+bool modifierHeld()
+{
+    return ((::GetKeyState(VK_SHIFT) | ::GetKeyState(VK_CONTROL) | ::GetKeyState(VK_MENU)) & 0x8000) != 0;
+}
+
+LRESULT CALLBACK sendButtonProcedure(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+{
+    // The window has no default button: Send is the default exactly while it has the focus, so
+    // that Enter on it sends (the dialog keys' handling presses a focused default button) and its
+    // border shows it. The dialog keys' handling sets the style as if the window were a dialog
+    // with a default button of its own, and a focus set by a call (the entry's after a send, the
+    // one given back on activation) sets none: the focus alone decides here.
+    const auto withType = [](WPARAM style, bool focused) {
+        return (style & ~static_cast<WPARAM>(BS_TYPEMASK)) | (focused ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    };
+    switch (message) {
+    case BM_SETSTYLE:
+        return ::DefSubclassProc(button, message, withType(wParam, ::GetFocus() == button), lParam);
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: {
+        const LRESULT result = ::DefSubclassProc(button, message, wParam, lParam);
+        const auto style = static_cast<WPARAM>(::GetWindowLongW(button, GWL_STYLE));
+        ::DefSubclassProc(button, BM_SETSTYLE, withType(style, message == WM_SETFOCUS), TRUE);
+        return result;
+    }
+    case WM_NCDESTROY:
+        ::RemoveWindowSubclass(button, sendButtonProcedure, 0);
+        break;
+    }
+    return ::DefSubclassProc(button, message, wParam, lParam);
 }
 
 } // namespace
@@ -110,11 +149,16 @@ int TMainForm::Run()
             return static_cast<int>(message.wParam);
         if (got == -1)
             fail("Cannot read the window's messages");
-        if (Window && ::IsDialogMessageW(Window, &message))
-            continue;
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
+        Dispatch(message);
     }
+}
+
+void TMainForm::Dispatch(MSG& message)
+{
+    if (Window && ::IsDialogMessageW(Window, &message))
+        return;
+    ::TranslateMessage(&message);
+    ::DispatchMessageW(&message);
 }
 
 LRESULT TMainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam)
@@ -123,6 +167,7 @@ LRESULT TMainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     switch (message) {
     case WM_CREATE:
+        CurrentDpi = WindowDpi(Window);
         try {
             CreateComponents();
         } catch (const std::exception&) {
@@ -154,6 +199,13 @@ LRESULT TMainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         ApplyMenuFont();
         LayOut();
         break;
+    case WM_SYSCOLORCHANGE:
+        // Only top-level windows hear of it: the controls are told.
+        ::EnumChildWindows(Window, tellSystemColoursChanged, 0);
+        return 0;
+    case WM_DPICHANGED:
+        MoveToDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
     case WM_CLOSE:
         Close();
         return 0;
@@ -181,6 +233,8 @@ void TMainForm::CreateComponents()
     SendEdit = createControl(L"EDIT", L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, BottomPanel, IDC_SEND_EDIT);
     ::SetWindowLongPtrW(SendEdit, GWL_EXSTYLE, ::GetWindowLongPtrW(SendEdit, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
     SendButton = createControl(L"BUTTON", L"&Send", WS_TABSTOP | BS_PUSHBUTTON, BottomPanel, IDC_SEND_BUTTON);
+    if (!::SetWindowSubclass(SendButton, sendButtonProcedure, 0, 0))
+        fail("Cannot watch the Send button's focus");
     // The console view's panel is disabled: no mouse or keyboard input reaches the view.
     TopPanel = createPanel(Window, 0);
     ::EnableWindow(TopPanel, FALSE);
@@ -193,11 +247,10 @@ void TMainForm::CreateComponents()
 
 void TMainForm::ApplyMenuFont()
 {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
+    LOGFONTW menuFont;
     HFONT font = nullptr;
-    if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
-        font = ::CreateFontIndirectW(&metrics.lfMenuFont);
+    if (ReadMenuFont(CurrentDpi, menuFont))
+        font = ::CreateFontIndirectW(&menuFont);
     if (!font) {
         platform::reportSystemError("Reading the menu font", platform::lastSystemError());
         font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
@@ -209,12 +262,16 @@ void TMainForm::ApplyMenuFont()
         ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
-int TMainForm::Dpi() const
+void TMainForm::MoveToDpi(int dpi, const RECT& suggested)
 {
-    const HDC context = ::GetDC(Window);
-    const int dpi = ::GetDeviceCaps(context, LOGPIXELSY);
-    ::ReleaseDC(Window, context);
-    return dpi;
+    const int oldDpi = CurrentDpi;
+    CurrentDpi = dpi;
+    ApplyMenuFont();
+    Logic->Guarded([&] { MainMemo->SetFont(FontAtDpi(MainMemo->Font(), oldDpi, dpi), MainMemo->TextColour()); });
+    ::SetWindowPos(Window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+        suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    // Also when the window's size stays: the strip's height is the new DPI's.
+    LayOut();
 }
 
 void TMainForm::LayOut()
@@ -283,13 +340,7 @@ void TMainForm::Command(int id)
 
 void TMainForm::Close()
 {
-    bool canClose = false;
-    Logic->Guarded([&] {
-        canClose = Logic->FormCloseQuery();
-        if (canClose)
-            Logic->FormClose();
-    });
-    if (canClose)
+    if (Logic->TryClose())
         ::DestroyWindow(Window);
 }
 
@@ -308,7 +359,8 @@ LRESULT CALLBACK TMainForm::SendEditProcedure(HWND edit, UINT message, WPARAM wP
             self.Logic->Guarded([&] { self.Logic->SendButtonClick(); });
             return 0;
         }
-        if (wParam == VK_UP || wParam == VK_DOWN) {
+        // Plain Up and Down only: with Shift or Ctrl they stay the entry's own.
+        if ((wParam == VK_UP || wParam == VK_DOWN) && !modifierHeld()) {
             self.Logic->Guarded([&] { wParam == VK_UP ? self.Logic->RecallOlderLine() : self.Logic->RecallNewerLine(); });
             return 0;
         }

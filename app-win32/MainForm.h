@@ -32,6 +32,8 @@ public:
     // Runs the message loop until the window is gone; the keyboard moves between the controls
     // as in a dialog (Tab, Shift+Tab, access keys).
     int Run();
+    // Handles one message of this thread as the loop does.
+    void Dispatch(MSG& message);
 
     HWND Window = nullptr;
     HMENU MainMenu = nullptr;
@@ -77,10 +79,15 @@ private:
     void Close();
     void ReleaseLogic();
     void OpenHelpLink(const char* address);
-    int Dpi() const;
+    int Dpi() const { return CurrentDpi; }
+    // The window has come to a monitor of `dpi` dots per inch: sizes, fonts and the position the
+    // system suggests.
+    void MoveToDpi(int dpi, const RECT& suggested);
 
     std::shared_ptr<Win32MainThreadInvoker> MainThread;
     std::unique_ptr<window::TMainWindowLogic> Logic;
+    // The dots per inch the window is drawn for: its monitor's.
+    int CurrentDpi = USER_DEFAULT_SCREEN_DPI;
     // The entry strip's font: the system's menu font, as the strip shows it.
     UniqueFont MenuFont;
     // The control that had the focus when the window was last deactivated.

@@ -3,6 +3,7 @@
 #include "app-win32/ConsoleFontMapping.h"
 #include "app-win32/MainForm.h"
 #include "app-win32/CommandIds.h"
+#include "app-win32/MonitorDpi.h"
 #include "app-win32/TranscriptClipboard.h"
 #include "platform/win32/WideText.h"
 
@@ -23,11 +24,12 @@ std::optional<std::string> TMainForm::LocateFile()
 
 bool TMainForm::ChooseConsoleFont()
 {
-    LOGFONTW font = MainMemo->Font();
+    // The dialog's heights are the system's DPI's, the view's its monitor's.
+    LOGFONTW font = FontAtDpi(MainMemo->Font(), Dpi(), SystemDpi());
     COLORREF colour = MainMemo->TextColour();
     if (!ChooseFontBox(Window, font, colour))
         return false;
-    MainMemo->SetFont(font, colour);
+    MainMemo->SetFont(FontAtDpi(font, SystemDpi(), Dpi()), colour);
     return true;
 }
 

@@ -2,9 +2,8 @@
 
 #include "platform/SystemError.h"
 
-#include <shellapi.h>
-
 #include <algorithm>
+#include <utility>
 
 namespace win32app {
 
@@ -24,31 +23,39 @@ NOTIFYICONDATAW iconData(HWND window)
 
 } // namespace
 
-TTrayIcon::TTrayIcon(HWND window)
+TTrayIcon::TTrayIcon(HWND window, Notify notify)
     : Window(window)
+    , NotifyShell(std::move(notify))
     , Icon(static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,
           ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), LR_SHARED)))
     , TaskbarCreated(::RegisterWindowMessageW(L"TaskbarCreated"))
 {
-    Add();
+    IconShown = Add();
 }
 
 TTrayIcon::~TTrayIcon()
 {
     NOTIFYICONDATAW data = iconData(Window);
-    ::Shell_NotifyIconW(NIM_DELETE, &data);
+    NotifyShell(NIM_DELETE, &data);
 }
 
-void TTrayIcon::Add()
+bool TTrayIcon::Add()
 {
     NOTIFYICONDATAW data = iconData(Window);
     data.uFlags = NIF_ICON | NIF_TIP | NIF_MESSAGE;
     data.uCallbackMessage = IconMessage;
     data.hIcon = Icon;
     Tooltip.copy(data.szTip, std::min(Tooltip.size(), std::size(data.szTip) - 1));
+    if (NotifyShell(NIM_ADD, &data))
+        return true;
+    const int error = platform::lastSystemError();
+    // A busy shell can time out and still add the icon, and a task bar created anew can keep it:
+    // the icon is there if it can be changed.
+    if (NotifyShell(NIM_MODIFY, &data))
+        return true;
     // Without a notification area (none yet, or none at all) the icon comes with TaskbarCreated.
-    if (!::Shell_NotifyIconW(NIM_ADD, &data))
-        platform::reportSystemError("Adding the tray icon", platform::lastSystemError());
+    platform::reportSystemError("Adding the tray icon", error);
+    return false;
 }
 
 void TTrayIcon::SetTooltip(const std::wstring& tooltip)
@@ -57,32 +64,32 @@ void TTrayIcon::SetTooltip(const std::wstring& tooltip)
     NOTIFYICONDATAW data = iconData(Window);
     data.uFlags = NIF_TIP;
     Tooltip.copy(data.szTip, std::min(Tooltip.size(), std::size(data.szTip) - 1));
-    ::Shell_NotifyIconW(NIM_MODIFY, &data);
+    NotifyShell(NIM_MODIFY, &data);
 }
 
 bool TTrayIcon::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == TaskbarCreated) {
-        Add();
+        IconShown = Add();
+        // Hidden with no icon to bring it back: on the task bar again, minimized.
+        if (Hiding.TrayChecked(IconShown))
+            ::ShowWindow(Window, SW_SHOWMINNOACTIVE);
         return true;
     }
     if (message == IconMessage) {
         // Only a left double click does anything, and only while the window is hidden.
-        if (LOWORD(lParam) == WM_LBUTTONDBLCLK && Hidden)
+        if (LOWORD(lParam) == WM_LBUTTONDBLCLK && Hiding.IconDoubleClicked())
             Restore();
         return true;
     }
-    if (message == WM_SIZE && wParam == SIZE_MINIMIZED && !Hidden) {
-        // Minimized: off the screen and off the task bar; the icon stays.
-        Hidden = true;
+    // Minimized: off the screen and off the task bar, while the icon is there to bring it back.
+    if (message == WM_SIZE && wParam == SIZE_MINIMIZED && Hiding.Minimized(IconShown))
         ::ShowWindow(Window, SW_HIDE);
-    }
     return false;
 }
 
 void TTrayIcon::Restore()
 {
-    Hidden = false;
     ::ShowWindow(Window, SW_SHOW);
     ::ShowWindow(Window, SW_RESTORE);
     ::SetForegroundWindow(Window);

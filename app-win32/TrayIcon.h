@@ -1,19 +1,27 @@
 #pragma once
 
-#include <windows.h>
+#include "window/TrayHiding.h"
 
+#include <windows.h>
+#include <shellapi.h>
+
+#include <functional>
 #include <string>
 
 namespace win32app {
 
 // The program's icon in the notification area, from the main window's creation to its
-// destruction. Minimizing the window hides it and its task-bar button; a left double click on the
-// icon brings it back. The window passes its messages through HandleMessage().
+// destruction. While the icon is there, minimizing the window hides it and its task-bar button,
+// and a left double click on the icon brings it back; without a notification area (the icon could
+// not be added) minimizing stays an ordinary minimize. The icon is added again whenever the shell's
+// task bar is created anew. The window passes its messages through HandleMessage().
 class TTrayIcon {
 public:
     static constexpr wchar_t DefaultTooltip[] = L"Velmor Wrapper";
+    // Shell_NotifyIconW, or what a test puts in its place.
+    using Notify = std::function<BOOL(DWORD message, NOTIFYICONDATAW* data)>;
 
-    explicit TTrayIcon(HWND window);
+    explicit TTrayIcon(HWND window, Notify notify = ::Shell_NotifyIconW);
     ~TTrayIcon();
     TTrayIcon(const TTrayIcon&) = delete;
     TTrayIcon& operator=(const TTrayIcon&) = delete;
@@ -24,14 +32,17 @@ public:
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
 private:
-    // Adds the icon, or adds it again after the shell's task bar was re-created.
-    void Add();
+    // Adds the icon, or adds it again after the shell's task bar was re-created; true when the
+    // notification area shows it.
+    bool Add();
     void Restore();
 
     HWND Window;
+    Notify NotifyShell;
     std::wstring Tooltip = DefaultTooltip;
     HICON Icon;
-    bool Hidden = false;
+    bool IconShown = false;
+    window::TTrayHiding Hiding;
     UINT TaskbarCreated;
 };
 

@@ -1,6 +1,7 @@
 #include "app/Dialogs.h"
 
 #include "app/ScreenCentre.h"
+#include "window/FontDialogChoice.h"
 #include "window/ProgramTexts.h"
 
 #include <QFileDialog>
@@ -45,12 +46,11 @@ std::optional<QString> TQtDialogs::LocateFile(QFileDialog& dialog)
 std::optional<QFont> TQtDialogs::ChooseFont(QWidget* parent, const QFont& current)
 {
     QFontDialog dialog(current, parent);
-    // A face that is not installed opens on another one; OK without a change keeps the font as it was.
     const QFont shown = dialog.currentFont();
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const QFont chosen = dialog.selectedFont();
-    return chosen == shown ? current : chosen;
+    return window::FontAfterDialog(current, chosen, shown, chosen);
 }
 
 void TQtDialogs::ShowError(QWidget* parent, const QString& message)

@@ -45,6 +45,8 @@ TExecutableOpenDialog::TExecutableOpenDialog(QWidget* parent) : QFileDialog(pare
     setOption(QFileDialog::DontUseNativeDialog);
     setFileMode(QFileDialog::ExistingFile);
     setAcceptMode(QFileDialog::AcceptOpen);
+    // The choices show their names alone; the pattern in each filter is for the dialog.
+    setOption(QFileDialog::HideNameFilterDetails);
     setNameFilters({ExecutableFilter, AllFilesFilter});
     selectNameFilter(ExecutableFilter);
 

@@ -74,13 +74,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
-    bool canClose = false;
-    Logic->Guarded([&] {
-        canClose = Logic->FormCloseQuery();
-        if (canClose)
-            Logic->FormClose();
-    });
-    event->setAccepted(canClose);
+    event->setAccepted(Logic->TryClose());
 }
 
 void TMainForm::WebsiteItemClick()

@@ -29,4 +29,5 @@ fi
 source scripts/wine-session.sh
 trap wine_session_end EXIT
 wine_session_start "$PWD/$build/wineprefix-bench" >&2
-"$wine" "$build/bench/win32/win_view_bench.exe" "${@:2}"
+# The benchmark must leave nothing in the prefix's temporary folder either.
+./scripts/scratch-tmp.sh --watch "$(wine_session_temp_dir)" --watch-only "$wine" "$build/bench/win32/win_view_bench.exe" "${@:2}"

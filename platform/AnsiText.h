@@ -20,4 +20,8 @@ std::string ansiFromUtf8(std::string_view utf8);
 // UTF-8 as the system's 8-bit text, or nothing when a character has no form there.
 std::optional<std::string> exactAnsiFromUtf8(std::string_view utf8);
 
+// Whether bytes are text in the system's 8-bit encoding: valid UTF-8 on POSIX; on Windows, bytes
+// that the ANSI code page maps to characters (in a single-byte code page nearly every byte does).
+bool isAnsiText(std::string_view bytes);
+
 } // namespace platform

@@ -10,4 +10,8 @@ LaunchError::LaunchError(const std::string& exePath, int error, const std::strin
 {
 }
 
+StopError::StopError(int error) : std::runtime_error("Cannot stop Velmor: " + systemErrorText(error))
+{
+}
+
 } // namespace platform

@@ -2,8 +2,10 @@
 
 #include "platform/SystemTypes.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -23,22 +25,45 @@ struct ProcessEnd {
 // beside its pipes (see TThread::Pause). An empty watch watches nothing. Move-only.
 class ProcessWatch {
 public:
-    ProcessWatch() = default;
+    // How often a waiter asks end() of a watch without a handle.
+    static constexpr std::chrono::milliseconds AskInterval{200};
 
-    explicit operator bool() const { return handle_.valid(); }
+    ProcessWatch() = default;
+    ProcessWatch(ProcessWatch&& other) noexcept
+        : handle_(std::move(other.handle_))
+        , process_(std::exchange(other.process_, 0))
+        , failureReported_(other.failureReported_)
+    {
+    }
+    ProcessWatch& operator=(ProcessWatch&& other) noexcept
+    {
+        handle_ = std::move(other.handle_);
+        process_ = std::exchange(other.process_, 0);
+        failureReported_ = other.failureReported_;
+        return *this;
+    }
+
+    explicit operator bool() const { return handle_.valid() || process_ != 0; }
 
     // How the process ended; none while it runs or for an empty watch. Once the end cannot be
-    // learnt any more (the process has been reaped), the watch empties itself.
+    // learnt any more (the process has been reaped), the watch empties itself. A failed look is
+    // reported once and tried again at the next call.
     std::optional<ProcessEnd> end();
 
-    // Readable (POSIX) or signalled (Windows) once the process has ended.
+    // Readable (POSIX) or signalled (Windows) once the process has ended. Empty where the system
+    // gives no such handle (POSIX without pidfds): the end then shows only to end(), which a
+    // waiter asks every AskInterval.
     const SystemHandle& handle() const { return handle_; }
 
 private:
     friend class ServerProcess;
-    explicit ProcessWatch(SystemHandle handle) : handle_(std::move(handle)) {}
+    // `process` names the process for a watch that asks by its id (POSIX); 0 for none.
+    explicit ProcessWatch(SystemHandle handle, ProcessId process = 0)
+        : handle_(std::move(handle)), process_(process) {}
 
     SystemHandle handle_;
+    ProcessId process_ = 0;
+    bool failureReported_ = false;
 };
 
 } // namespace platform

@@ -16,18 +16,28 @@ public:
     LaunchError(const std::string& exePath, int error, const std::string& where = "");
 };
 
+// Raised when the server cannot be ended: `Cannot stop Velmor: <reason>`.
+class StopError : public std::runtime_error {
+public:
+    explicit StopError(int error);
+};
+
 // The server's process, killed together with whatever it started. On POSIX it leads a process group
 // of its own; a small keeper process, a child of the program outside that group, kills the group
 // should the program vanish without stopping it; the server sees nothing of it. On Windows it runs
 // in a job object of its own, which takes its children along and which the system kills once the
 // program's handle to it closes, also when the program vanishes.
-// Move-only; the process is killed and reaped at the latest on destruction.
+// Move-only; the process is killed and reaped at the latest on destruction: should the kill fail
+// then, that is reported on standard error and the processes are left to what ends them once the
+// program lets go (the keeper on POSIX, the closing job on Windows).
 class ServerProcess {
 public:
     // Starts exePath with no arguments, the program's environment, the given ends as its standard
     // input, output and error (and no other handle of the program), its window hidden on Windows,
     // and workDir as current directory unless it is empty. Returns once the executable runs; throws LaunchError when it
-    // cannot be started, leaving no process behind.
+    // cannot be started, leaving no process behind. On POSIX the outcome is known within seconds
+    // whatever the child's report does: a child whose report cannot be read counts as the server
+    // unless it has ended as a failed launch ends.
     static ServerProcess launch(const std::string& exePath, const std::string& workDir,
         const PipeEnd& standardInput, const PipeEnd& standardOutput, const PipeEnd& standardError);
 
@@ -38,16 +48,20 @@ public:
 
     ProcessId id() const;
 
-    // A new watch on the server's end, which leaves reaping to killAndReap(); an empty watch when
-    // the system cannot give one (reported), or after killAndReap().
+    // A new watch on the server's end, which leaves reaping to killAndReap(); an empty watch
+    // after killAndReap().
     ProcessWatch watch() const;
 
     // Kills the whole group or job at once, without notice; on POSIX ends the keeper and reaps both
-    // in the background so that no zombie is left. The caller never waits. Does nothing the second time.
+    // in the background so that no zombie is left. The caller never waits. Does nothing the second
+    // time. Throws StopError when the system refuses the kill: everything is then kept as it was,
+    // the keeper too, so that a later call tries again.
     void killAndReap();
 
 private:
 #ifdef _WIN32
+    // Lets a test put handles with fewer rights in place of the server's.
+    friend class ServerProcessTestHook;
     ServerProcess(SystemHandle process, SystemHandle job, ProcessId id);
 
     SystemHandle process_;
@@ -56,6 +70,7 @@ private:
 #else
     explicit ServerProcess(pid_t pid) : pid_(pid) {}
     void startKeeper(const std::string& exePath);
+    static void reapInBackground(pid_t server, pid_t keeper);
 
     pid_t pid_ = -1;
     pid_t keeper_ = -1;

@@ -89,6 +89,12 @@ std::size_t validPrefix(const unsigned char* begin, const unsigned char* end)
 
 } // namespace
 
+bool isUtf8(std::string_view bytes) noexcept
+{
+    const auto* begin = reinterpret_cast<const unsigned char*>(bytes.data());
+    return validPrefix(begin, begin + bytes.size()) == bytes.size();
+}
+
 std::string_view TUtf8Stream::take(std::string_view bytes)
 {
     if (Pending.empty()) {

@@ -5,6 +5,9 @@
 
 namespace platform {
 
+// Whether bytes are valid UTF-8 as a whole: no invalid sequence and no character cut off at the end.
+bool isUtf8(std::string_view bytes) noexcept;
+
 // Makes one stream of the server's bytes into valid UTF-8, chunk by chunk, the way a stateful
 // decoder would show it: a character split over two chunks comes out whole with the second one,
 // and each invalid sequence comes out as U+FFFD. Valid text costs a check and no copy.

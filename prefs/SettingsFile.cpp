@@ -6,6 +6,8 @@
 #include "prefs/AtomicFileWriter.h"
 #include "prefs/FileErrorText.h"
 #include "prefs/FileReader.h"
+#include "prefs/SettingsPath.h"
+#include "prefs/SettingsText.h"
 #include "prefs/WholeNumber.h"
 
 #include <stdexcept>
@@ -46,20 +48,29 @@ TSettingsFile::TSettingsFile(std::string fileName, TFileCalls& calls)
     : fileName_(std::move(fileName))
     , calls_(calls)
 {
-    TFileReadResult file = ReadWholeFile(fileName_, calls_);
-    if (file.Outcome == TFileReadResult::TOutcome::Read && StartsWithUtf16ByteOrderMark(file.Bytes))
-        file = {TFileReadResult::TOutcome::Unreadable, {}, "UTF-16 text is not supported"};
+    TFileReadResult file = ReadWholeFile(fileName_, kMaxSettingsFileSize, calls_);
     switch (file.Outcome) {
     case TFileReadResult::TOutcome::Missing:
         break;
     case TFileReadResult::TOutcome::Read:
-        content_ = ParseIniText(file.Bytes);
+        if (std::optional<std::string> why = WhyNotSettingsText(file.Bytes))
+            LeaveUnread(std::move(*why));
+        else
+            content_ = ParseIniText(file.Bytes);
+        break;
+    case TFileReadResult::TOutcome::TooLarge:
+        LeaveUnread(std::string(kTooLargeReason));
         break;
     case TFileReadResult::TOutcome::Unreadable:
-        openError_ = CannotOpenFileText(fileName_, file.Reason);
-        unreadableReason_ = std::move(file.Reason);
+        LeaveUnread(std::move(file.Reason));
         break;
     }
+}
+
+void TSettingsFile::LeaveUnread(std::string reason)
+{
+    openError_ = CannotOpenFileText(fileName_, reason);
+    unreadableReason_ = std::move(reason);
 }
 
 const TIniSection* TSettingsFile::FindSection(std::string_view name) const
@@ -126,7 +137,14 @@ void TSettingsFile::UpdateFile()
         // The unreadable file is gone, so nothing of the operator's can be lost any more.
         unreadableReason_.reset();
     }
-    ReplaceFileAtomically(fileName_, FormatIniText(content_), calls_);
+    const std::string text = FormatIniText(content_);
+    // The next start would refuse a larger file: it is never written. Line ends that the file
+    // held as LF alone come back as CR LF, so a file read near the limit can grow past it.
+    if (text.size() > kMaxSettingsFileSize)
+        throw std::runtime_error(CannotCreateFileText(fileName_, "The settings would make a file larger than 1 MiB"));
+    // A settings file in the user's folder may be the first thing there.
+    CreateFoldersFor(fileName_);
+    ReplaceFileAtomically(fileName_, text, calls_);
 }
 
 } // namespace prefs

@@ -20,8 +20,9 @@ namespace prefs {
 class TSettingsFile {
 public:
     // Reads the file when it exists; otherwise the settings start empty. A file that exists but
-    // cannot be read also gives empty settings: OpenError() then tells why, and UpdateFile()
-    // refuses to replace that file.
+    // cannot be read, or is plainly no settings file (larger than 1 MiB, UTF-16, NUL bytes, bytes
+    // that are no text in the file's encoding), also gives empty settings: OpenError() then tells
+    // why, and UpdateFile() refuses to replace that file.
     explicit TSettingsFile(std::string fileName, TFileCalls& calls = TFileCalls::System());
 
     TSettingsFile(const TSettingsFile&) = delete;
@@ -42,14 +43,17 @@ public:
     // Writes the value in plain decimal.
     void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
 
-    // Writes the whole content to the file. On failure throws std::runtime_error with the text
-    // Cannot create file "<path>". <reason> and leaves both the file and memory as they were.
+    // Writes the whole content to the file, making the missing folders on its way. On failure
+    // throws std::runtime_error with the text Cannot create file "<path>". <reason> and leaves
+    // both the file and memory as they were.
     void UpdateFile();
 
     // Why an existing file could not be read at open: Cannot open file "<path>". <reason>
     const std::optional<std::string>& OpenError() const noexcept { return openError_; }
 
 private:
+    // The file found at open is not taken: the settings start empty and that file stays.
+    void LeaveUnread(std::string reason);
     const TIniSection* FindSection(std::string_view name) const;
     TIniSection* FindSection(std::string_view name);
 

@@ -2,6 +2,7 @@
 
 #include "platform/AnsiText.h"
 #include "prefs/IniText.h"
+#include "prefs/SettingsText.h"
 
 #include <optional>
 #include <string>
@@ -15,7 +16,8 @@ bool IsStorableValue(std::string_view value)
         return false;
     // Asked of the file format itself, so that the answer follows whatever its reading does.
     const TIniContent written{{"Section", {"Key=" + *fileText}}};
-    return ParseIniText(FormatIniText(written)) == written;
+    const std::string text = FormatIniText(written);
+    return !WhyNotSettingsText(text) && ParseIniText(text) == written;
 }
 
 } // namespace prefs

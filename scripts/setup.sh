@@ -15,6 +15,9 @@ packages=(
   xvfb xauth xdotool x11-utils xclip procps
   openbox trayer imagemagick
   at-spi2-core python3-pyatspi dbus-daemon dbus-bin
+  # The Debian package: the icon rendered at each size, the programs' library dependencies
+  # (dpkg-shlibdeps), and the validators its test runs.
+  librsvg2-bin dpkg-dev lintian appstream desktop-file-utils
 )
 if [[ "${1:-}" == windows ]]; then
   packages=(

@@ -28,13 +28,17 @@ unset DISPLAY
 trap wine_session_end EXIT
 wine_session_start "$PWD/$build64/wineprefix" null
 
+# Each run fails when a test leaves anything in the Wine prefix's temporary folder, where the
+# Windows programs make theirs.
+scratch=("$PWD/scripts/scratch-tmp.sh" --watch "$(wine_session_temp_dir)" --watch-only)
+
 echo "=== Windows (x86_64): tests under Wine"
 cd "$build64"
 started=$(date +%s)
-ctest --output-on-failure --timeout 300 -j "$jobs" -LE e2e "$@"
+"${scratch[@]}" ctest --output-on-failure --timeout 300 -j "$jobs" -LE e2e "$@"
 echo "windows tests took $(( $(date +%s) - started )) s"
 
 echo "=== Windows (x86_64): the operator's session under Wine"
 started=$(date +%s)
-ctest --output-on-failure -L e2e "$@"
+"${scratch[@]}" ctest --output-on-failure -L e2e "$@"
 echo "windows end-to-end test took $(( $(date +%s) - started )) s"

@@ -41,6 +41,14 @@ wine_session_start() {
   exec {wine_session_idle_fd}<&-
 }
 
+# wine_session_temp_dir: the prefix's temporary folder (the programs' %TEMP%) as a Unix path.
+# Wine takes it from the prefix's registry, not from TMPDIR.
+wine_session_temp_dir() {
+  local windows_path
+  windows_path=$(/usr/lib/wine/wine64 cmd.exe /c echo %TEMP% </dev/null | tr -d '\r')
+  /usr/lib/wine/wine64 winepath.exe -u "$windows_path" </dev/null | tr -d '\r'
+}
+
 wine_session_end() {
   /usr/lib/wine/wineserver -k 2>/dev/null || true
   /usr/lib/wine/wineserver -w 2>/dev/null || true

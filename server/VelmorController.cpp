@@ -26,7 +26,7 @@ TVelmorController::TVelmorController(std::string ExePath, std::string WorkDir,
 
 TVelmorController::~TVelmorController()
 {
-    Stop();
+    Abandon();
 }
 
 void TVelmorController::Start()
@@ -79,23 +79,46 @@ void TVelmorController::Start()
 void TVelmorController::Stop()
 {
     if (Running) {
-        // The stop requests come before the kill and before the ends close: the pump then takes
-        // the end it sees for Stop's and does not report it, and by the time its peeks fail for
-        // want of a writer, it already sees its request and ends instead of spinning.
-        if (auto pump = OutputThread.lock())
-            pump->Terminate();
-        Process->killAndReap();
-        Process.reset();
-        Outgoing->Clear();
-        if (auto writer = InputThread.lock())
-            writer->Terminate();
-        ServerStdErr.reset();
-        ServerStdIn.reset();
-        ServerStdOut.reset();
-        StdOutRead.reset();
-        StdErrRead.reset();
+        // A server that cannot be killed keeps its whole run: a later Stop tries again.
+        StopUnderWay = true;
+        try {
+            Process->killAndReap();
+        } catch (const platform::StopError&) {
+            StopUnderWay = false;
+            // An end that the pump has held back meanwhile is the server's own, and told now.
+            if (auto pump = OutputThread.lock())
+                pump->Wake();
+            throw;
+        }
+        EndRun();
     }
     Running = false;
+}
+
+void TVelmorController::Abandon() noexcept
+{
+    if (!Running)
+        return;
+    // The server process tries the kill once more as it goes, and says so when that fails.
+    EndRun();
+    Running = false;
+}
+
+void TVelmorController::EndRun()
+{
+    // The stop requests come before the ends close: by the time the pump's peeks fail for want
+    // of a writer, it already sees its request and ends instead of spinning.
+    if (auto pump = OutputThread.lock())
+        pump->Terminate();
+    Process.reset();
+    Outgoing->Clear();
+    if (auto writer = InputThread.lock())
+        writer->Terminate();
+    ServerStdErr.reset();
+    ServerStdIn.reset();
+    ServerStdOut.reset();
+    StdOutRead.reset();
+    StdErrRead.reset();
 }
 
 void TVelmorController::Send(std::string_view Text)

@@ -5,6 +5,7 @@
 #include "platform/ProcessWatch.h"
 #include "platform/ServerProcess.h"
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -54,16 +55,26 @@ public:
     // Throws std::runtime_error naming the path and the system's reason when the server cannot be
     // launched; everything made so far is released then and the controller stays not running.
     void Start();
+    // Kills the server and ends the run. Throws platform::StopError when the server cannot be
+    // killed: the run then goes on whole, still running, and a later Stop tries again.
     void Stop();
+    // Ends the run whatever happens, for an owner that goes: as Stop, but a server that cannot be
+    // killed is reported on standard error and left to the keeper (see platform::ServerProcess).
+    void Abandon() noexcept;
     // Queues Text unchanged while running, to be written after everything sent before as soon as
     // the server's input takes it; never waits. Throws std::runtime_error, queueing nothing, when
     // the queue would grow beyond TOutgoingQueue::Limit. Stop drops what still waits.
     void Send(std::string_view Text);
     bool IsRunning() const { return Running; }
+    // True while Stop kills the server, and from then on unless the kill fails: the end that the
+    // kill brings about is no news to tell. Read by the pump on its own thread.
+    bool Stopping() const { return StopUnderWay.load(std::memory_order_acquire); }
 
 private:
     TVelmorController(std::string ExePath, std::string WorkDir,
         std::shared_ptr<platform::MainThreadInvoker> MainThread);
+    // Ends the pump and the writer and lets go of the server and every pipe end.
+    void EndRun();
 
     std::shared_ptr<platform::MainThreadInvoker> MainThread;
     std::weak_ptr<TVelmorPipeOutputThread> OutputThread;
@@ -72,6 +83,7 @@ private:
     std::shared_ptr<TOutgoingQueue> Outgoing;
     std::optional<platform::ServerProcess> Process;
     bool Running = false;
+    std::atomic<bool> StopUnderWay{false};
     // The server's own ends, kept until Stop so that each output pipe always has a writer.
     platform::PipeEnd ServerStdIn;
     platform::PipeEnd ServerStdOut;

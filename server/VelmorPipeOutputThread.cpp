@@ -49,6 +49,12 @@ void TVelmorPipeOutputThread::Execute()
         if (result != TurnResult::Empty)
             continue;
         if (serverEnd) {
+            // Held back while Stop kills the server: until the pump ends, or the kill fails and
+            // Stop wakes it to tell an end that was the server's own after all.
+            if (Controller->Stopping()) {
+                Pause(Forever, {&OutputPipe, &ErrorPipe});
+                continue;
+            }
             // Both pipes were empty after the end: the server's last output has been handed over.
             const platform::ProcessEnd end = *std::exchange(serverEnd, std::nullopt);
             *server = {};

@@ -17,7 +17,9 @@ class TVelmorController;
 // standard error, reads what is waiting in chunks of at most BufferSize bytes and hands each chunk
 // to the main thread, where it raises the controller's OnOutput or OnError. Standard output always
 // comes first; the only pause is when both pipes are empty, and it lasts until new output, the
-// server's end or a stop request, so that a silent server costs no wake-ups. Once given a watch on the server, it also raises the controller's
+// server's end or a stop request, so that a silent server costs no wake-ups (where the system gives
+// no handle to wait for the server's end, the pause asks after it every
+// platform::ProcessWatch::AskInterval). Once given a watch on the server, it also raises the controller's
 // OnServerEnded when the server ends, after everything the server wrote before its end has been
 // handed over. It owns both read ends and closes them when it ends; it releases itself (see TThread).
 class TVelmorPipeOutputThread : public platform::TThread {

@@ -40,23 +40,21 @@ bool TTrayIcon::eventFilter(QObject* watched, QEvent* event)
 
 void TTrayIcon::hideWindowIfMinimized()
 {
-    if (!Window || WindowInTray || !Window->isVisible() || !Window->isMinimized() || !TrayAvailable())
+    if (!Window || !Window->isVisible() || !Window->isMinimized() || !Hiding.Minimized(TrayAvailable()))
         return;
     FocusToRestore = Window->focusWidget();
-    WindowInTray = true;
     Window->hide();
     TrayWatch.start();
 }
 
 void TTrayIcon::iconActivated(QSystemTrayIcon::ActivationReason reason)
 {
-    if (reason == QSystemTrayIcon::DoubleClick && WindowInTray)
+    if (reason == QSystemTrayIcon::DoubleClick && Hiding.IconDoubleClicked())
         restoreWindow();
 }
 
 void TTrayIcon::restoreWindow()
 {
-    WindowInTray = false;
     TrayWatch.stop();
     if (!Window)
         return;
@@ -71,9 +69,8 @@ void TTrayIcon::restoreWindow()
 
 void TTrayIcon::recheckTray()
 {
-    if (!WindowInTray || TrayAvailable())
+    if (!Hiding.TrayChecked(TrayAvailable()))
         return;
-    WindowInTray = false;
     TrayWatch.stop();
     if (Window)
         Window->showMinimized();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/TrayHiding.h"
+
 #include <QIcon>
 #include <QObject>
 #include <QPointer>
@@ -30,7 +32,7 @@ public:
               TrayAvailability trayAvailable = &QSystemTrayIcon::isSystemTrayAvailable);
 
     QSystemTrayIcon& systemTrayIcon() { return Icon; }
-    bool isWindowInTray() const { return WindowInTray; }
+    bool isWindowInTray() const { return Hiding.WindowInTray(); }
 
     // The tooltip tells an operator away from the window that the server has ended by itself.
     void showServerEnded(bool ended) { Icon.setToolTip(ended ? ServerEndedHint : Hint); }
@@ -52,7 +54,7 @@ private:
     TrayAvailability TrayAvailable;
     QTimer TrayWatch;
     QPointer<QWidget> FocusToRestore;
-    bool WindowInTray = false;
+    window::TTrayHiding Hiding;
 };
 
 } // namespace tray

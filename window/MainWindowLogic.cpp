@@ -17,9 +17,10 @@ TMainWindowLogic::TMainWindowLogic(TMainWindowFrontEnd& frontEnd, const std::str
 
 TMainWindowLogic::~TMainWindowLogic()
 {
-    // Closing stops the server; a program ended by a signal gets here without closing.
+    // Closing stops the server; a program ended by a signal gets here without closing, and a
+    // server that cannot be killed now is told on standard error, for no window is left to say it.
     if (Controller)
-        Controller->Stop();
+        Controller->Abandon();
     FormDestroy();
 }
 

@@ -60,6 +60,10 @@ public:
     // Closing: true when the window may close; then FormClose. FormDestroy as it goes.
     bool FormCloseQuery();
     void FormClose();
+    // What a front end does when the window is asked to close: FormCloseQuery, then FormClose;
+    // true when the window may go. A server that cannot be stopped is told in the error box, and
+    // the window stays, so that no server runs on that the operator believes gone.
+    bool TryClose();
     void FormDestroy();
     // Command entry: sends the entry's line; Up and Down bring back the lines sent before.
     void SendButtonClick();

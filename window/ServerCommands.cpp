@@ -1,6 +1,8 @@
 // Locating, starting and stopping the server, and what happens whenever the window closes.
 #include "window/MainWindowLogic.h"
 
+#include "window/ServerFolder.h"
+
 #include "platform/ConsoleText.h"
 #include "platform/Utf8Stream.h"
 #include "prefs/SettingsFile.h"
@@ -14,12 +16,6 @@
 namespace window {
 namespace {
 
-#ifdef _WIN32
-constexpr char kPathSeparators[] = "\\/";
-#else
-constexpr char kPathSeparators[] = "/";
-#endif
-
 bool namesExistingFile(const std::string& path)
 {
     if (path.empty())
@@ -28,13 +24,6 @@ bool namesExistingFile(const std::string& path)
     const std::filesystem::path file(std::u8string(path.begin(), path.end()));
     std::error_code unreadable;  // a path that cannot be looked at names no file the server could run
     return std::filesystem::is_regular_file(file, unreadable);
-}
-
-// Everything up to and including the last separator; empty when there is none.
-std::string folderOf(const std::string& path)
-{
-    const auto separator = path.find_last_of(kPathSeparators);
-    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
 }
 
 // A line for the console, with what is not UTF-8 in it shown as U+FFFD.
@@ -66,7 +55,7 @@ void TMainWindowLogic::StartItemClick()
         }
     }
 
-    Controller = server::TVelmorController::Create(path, folderOf(path), MainThread);
+    Controller = server::TVelmorController::Create(path, WorkingDirectoryOf(path), MainThread);
     // Connected before the start, so that no output of the new run arrives unconnected.
     Controller->OnOutput = [this](server::TVelmorController&, const std::string& text) {
         AppendText(ServerText.Output(text));
@@ -127,6 +116,7 @@ void TMainWindowLogic::StopItemClick()
     FrontEnd.EnableItem(TMenuItem::Stop, false);
 }
 
+// A server that cannot be stopped throws before "Done.", leaving the run and the menu as they are.
 void TMainWindowLogic::StopServer()
 {
     if (!Controller)
@@ -160,6 +150,18 @@ bool TMainWindowLogic::FormCloseQuery()
 void TMainWindowLogic::FormClose()
 {
     StopServer();
+}
+
+bool TMainWindowLogic::TryClose()
+{
+    bool closing = false;
+    Guarded([this, &closing] {
+        if (FormCloseQuery()) {
+            FormClose();
+            closing = true;
+        }
+    });
+    return closing;
 }
 
 void TMainWindowLogic::FormDestroy()

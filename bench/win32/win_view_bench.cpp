@@ -225,9 +225,20 @@ void checkClipboard(HWND owner, const std::string& startLine, std::size_t bytes)
 ViewRun floodWindow(std::size_t bytes)
 {
     namespace fs = std::filesystem;
-    // A settings file of its own that names the test server, so that Start runs it at once.
-    const fs::path folder = fs::temp_directory_path() / ("win_view_bench." + std::to_string(::GetCurrentProcessId()));
+    // A folder of its own, removed however the run ends (a failed check's exception included).
+    struct TScratch {
+        fs::path path;
+        ~TScratch()
+        {
+            std::error_code error;
+            fs::remove_all(path, error);
+            if (error)
+                std::fprintf(stderr, "cannot remove %s: %s\n", path.string().c_str(), error.message().c_str());
+        }
+    } scratch{fs::temp_directory_path() / ("win_view_bench." + std::to_string(::GetCurrentProcessId()))};
+    const fs::path& folder = scratch.path;
     fs::create_directories(folder);
+    // A settings file that names the test server, so that Start runs it at once.
     const std::string settingsPath = (folder / prefs::kSettingsFileName).string();
     {
         prefs::TSettingsFile settings(settingsPath);
@@ -286,8 +297,6 @@ ViewRun floodWindow(std::size_t bytes)
     while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
         if (message.message != WM_QUIT)
             ::DispatchMessageW(&message);
-    std::error_code ignored;  // a left-over temporary folder is harmless
-    fs::remove_all(folder, ignored);
     return run;
 }
 

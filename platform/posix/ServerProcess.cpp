@@ -3,11 +3,14 @@
 #include "platform/SystemError.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <linux/close_range.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -109,6 +112,64 @@ enum Stage { StageDescriptors = 1, StageWorkDir = 2, StageExec = 3 };
     ::_exit(0);
 }
 
+// How long the launch waits for the child's report; a child that is still on its way to exec
+// after that (a hung network folder, say) counts as started, and its end is noticed as any other.
+constexpr int ReportWaitMs = 10000;
+// Failed polls or reads of the report in a row before the child itself decides.
+constexpr int ReportAttempts = 3;
+
+struct LaunchReport {
+    bool started;
+    ChildFailure failure;
+};
+
+// The outcome when the report cannot be had: a child that ended as failInChild() ends failed for
+// the reason the report could not be read; any other is taken as the server, which the pump
+// watches like any other run.
+LaunchReport decideFromChild(pid_t pid, int reason)
+{
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid
+        && info.si_code == CLD_EXITED && info.si_status == 127)
+        return {false, ChildFailure{StageExec, reason}};
+    return {true, {}};
+}
+
+// Reads the child's report within ReportWaitMs: its end without a word means the exec succeeded.
+LaunchReport awaitReport(const PipeEnd& report, pid_t pid)
+{
+    ChildFailure failure{};
+    auto* received = reinterpret_cast<char*>(&failure);
+    std::size_t count = 0;
+    int failures = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ReportWaitMs);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0)
+            return decideFromChild(pid, ETIMEDOUT);
+        pollfd waiting{report.get(), POLLIN, 0};
+        const int ready = ::poll(&waiting, 1, static_cast<int>(left));
+        if (ready == 0)
+            return decideFromChild(pid, ETIMEDOUT);
+        ssize_t taken = -1;
+        if (ready > 0)
+            taken = ::read(report.get(), received + count, sizeof failure - count);
+        if (taken == 0)
+            return count == 0 ? LaunchReport{true, {}} : decideFromChild(pid, EIO);
+        if (taken > 0) {
+            count += static_cast<std::size_t>(taken);
+            if (count == sizeof failure)
+                return {false, failure};
+            continue;
+        }
+        if (errno == EINTR || errno == EAGAIN)
+            continue;
+        if (++failures == ReportAttempts)
+            return decideFromChild(pid, errno);
+    }
+}
+
 void waitForExit(pid_t pid)
 {
     while (::waitpid(pid, nullptr, 0) < 0) {
@@ -158,22 +219,14 @@ ServerProcess ServerProcess::launch(const std::string& exePath, const std::strin
     // Our copy of the write end must be gone before reading, or the read would never see the end
     // that a successful exec brings about.
     report.write.reset();
-    ChildFailure failure{};
-    ssize_t count;
-    do {
-        count = ::read(report.read.get(), &failure, sizeof failure);
-    } while (count < 0 && errno == EINTR);
-
-    if (count == 0) {
+    const LaunchReport outcome = awaitReport(report.read, pid);
+    if (outcome.started) {
         ServerProcess process(pid);
         process.startKeeper(exePath);
         return process;
     }
-
     waitForExit(pid);
-    if (count != static_cast<ssize_t>(sizeof failure))
-        failure = ChildFailure{StageExec, count < 0 ? errno : EIO};
-    throw LaunchError(exePath, failure.error, failure.stage == StageWorkDir ? workDir : "");
+    throw LaunchError(exePath, outcome.failure.error, outcome.failure.stage == StageWorkDir ? workDir : "");
 }
 
 void ServerProcess::startKeeper(const std::string& exePath)
@@ -204,10 +257,9 @@ ProcessWatch ServerProcess::watch() const
         return {};
     // The server is unreaped until killAndReap(), so pid_ cannot name another process yet.
     // Called directly: the C library's own declaration of pidfd_open() does not link from C++ here.
+    // Without one (kernels before 5.3, container profiles that refuse it) the watch asks by id.
     UniqueFd handle(static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0u)));
-    if (!handle)
-        reportSystemError("Cannot watch the server for its end", errno);
-    return ProcessWatch(std::move(handle));
+    return ProcessWatch(std::move(handle), pid_);
 }
 
 ServerProcess::ServerProcess(ServerProcess&& other) noexcept
@@ -219,25 +271,37 @@ ServerProcess::ServerProcess(ServerProcess&& other) noexcept
 
 ServerProcess::~ServerProcess()
 {
-    killAndReap();
+    if (pid_ <= 0)
+        return;
+    try {
+        killAndReap();
+    } catch (const StopError& error) {
+        std::fprintf(stderr, "VelmorWrapper: %s\n", error.what());
+        // Its line closing without a word, the keeper kills the group itself.
+        keeperLine_.reset();
+        reapInBackground(std::exchange(pid_, -1), std::exchange(keeper_, -1));
+    }
 }
 
 void ServerProcess::killAndReap()
 {
     if (pid_ <= 0)
         return;
-    const pid_t pid = std::exchange(pid_, -1);
     // The group id is the server's pid; it cannot be recycled before the reap below.
     // A server that moved itself into another group is still killed itself.
-    if (::kill(-pid, SIGKILL) != 0 && (errno != ESRCH || ::kill(pid, SIGKILL) != 0))
-        reportSystemError("Cannot kill the server", errno);
+    if (::kill(-pid_, SIGKILL) != 0 && (errno != ESRCH || ::kill(pid_, SIGKILL) != 0))
+        throw StopError(errno);
     // The group is dead already: the keeper may go without killing it again.
-    const pid_t keeper = std::exchange(keeper_, -1);
     if (keeperLine_ && ::write(keeperLine_.get(), "", 1) != 1)
         reportSystemError("Cannot release the server's keeper", errno);
     keeperLine_.reset();
-    auto reap = [pid, keeper] {
-        waitForExit(pid);
+    reapInBackground(std::exchange(pid_, -1), std::exchange(keeper_, -1));
+}
+
+void ServerProcess::reapInBackground(pid_t server, pid_t keeper)
+{
+    auto reap = [server, keeper] {
+        waitForExit(server);
         if (keeper > 0)
             waitForExit(keeper);
     };

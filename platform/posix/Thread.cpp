@@ -39,8 +39,12 @@ void TThread::Pause(std::chrono::milliseconds time, std::initializer_list<const 
         watched.at(count++) = {pipe->get(), POLLIN, 0};
     if (writable)
         watched.at(count++) = {writable->get(), POLLOUT, 0};
-    if (ending && *ending)
+    // A watch without a pidfd is asked again after each interval, by the caller's end().
+    const bool askEnding = ending && *ending && !ending->handle();
+    if (ending && ending->handle())
         watched.at(count++) = {ending->handle().get(), POLLIN, 0};
+    if (askEnding)
+        time = std::min(time, std::chrono::duration_cast<std::chrono::milliseconds>(ProcessWatch::AskInterval));
     const int timeout
         = time == Forever ? -1 : static_cast<int>(std::min<std::chrono::milliseconds::rep>(time.count(), INT_MAX));
     if (::poll(watched.data(), count, timeout) < 0 && errno != EINTR)

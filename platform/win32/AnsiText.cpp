@@ -75,4 +75,11 @@ std::optional<std::string> exactAnsiFromUtf8(std::string_view utf8)
     return ansi;
 }
 
+bool isAnsiText(std::string_view bytes)
+{
+    if (bytes.empty())
+        return true;
+    return ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, bytes.data(), checkedLength(bytes.size()), nullptr, 0) != 0;
+}
+
 } // namespace platform

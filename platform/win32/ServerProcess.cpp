@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -135,10 +136,12 @@ ServerProcess ServerProcess::launch(const std::string& exePath, const std::strin
     PROCESS_INFORMATION created{};
     {
         InheritableWhileLaunching inheritable(handles);
-        // Suspended until it is in the job, so that nothing it starts can escape it.
+        // Suspended until it is in the job, so that nothing it starts can escape it. At normal
+        // priority: without the class named, a program run at idle or below-normal priority would
+        // hand its own on to the server.
         if (!inheritable.complete()
             || !::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT, nullptr,
+                NORMAL_PRIORITY_CLASS | CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT, nullptr,
                 directory.empty() ? nullptr : directory.c_str(), &startup.StartupInfo, &created)) {
             const int error = lastSystemError();
             throw LaunchError(exePath, error, error == ERROR_DIRECTORY && !workDir.empty() ? workDir : "");
@@ -171,7 +174,12 @@ ServerProcess::ServerProcess(ServerProcess&& other) noexcept
 
 ServerProcess::~ServerProcess()
 {
-    killAndReap();
+    try {
+        killAndReap();
+    } catch (const StopError& error) {
+        // The job kills what is left of it once its last handle, ours, closes.
+        std::fprintf(stderr, "VelmorWrapper: %s\n", error.what());
+    }
 }
 
 ProcessId ServerProcess::id() const
@@ -197,11 +205,12 @@ void ServerProcess::killAndReap()
 {
     if (!process_)
         return;
-    // Every process of the job at once; the server alone should the job refuse.
+    // Every process of the job at once; the server alone should the job refuse, the rest of the
+    // job then going as its handle closes below.
     if (!::TerminateJobObject(job_.get(), KilledExitCode)) {
-        reportSystemError("Cannot kill the server's processes", lastSystemError());
+        const int jobError = lastSystemError();
         if (!::TerminateProcess(process_.get(), KilledExitCode) && ::WaitForSingleObject(process_.get(), 0) != WAIT_OBJECT_0)
-            reportSystemError("Cannot kill the server", lastSystemError());
+            throw StopError(jobError);
     }
     // No zombies on Windows: the process is gone once its last handle is closed.
     job_.reset();

@@ -4,6 +4,7 @@
 #include "platform/UniqueFd.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -20,7 +21,7 @@ TFileReadResult Unreadable(std::string reason)
 
 } // namespace
 
-TFileReadResult ReadWholeFile(const std::string& path, TFileCalls& calls)
+TFileReadResult ReadWholeFile(const std::string& path, std::size_t maxSize, TFileCalls& calls)
 {
     // O_NONBLOCK keeps a FIFO put in the file's place from blocking start-up.
     platform::UniqueFd fd(calls.Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0));
@@ -38,10 +39,12 @@ TFileReadResult ReadWholeFile(const std::string& path, TFileCalls& calls)
         return {TOutcome::Missing, {}, {}};
     if (!S_ISREG(status.st_mode))
         return Unreadable("Not a regular file");
+    if (static_cast<std::uintmax_t>(status.st_size) > maxSize)
+        return {TOutcome::TooLarge, {}, {}};
 
     std::string bytes;
     char buffer[16384];
-    for (;;) {
+    while (bytes.size() <= maxSize) {
         const ssize_t count = calls.Read(fd.get(), buffer, sizeof buffer);
         if (count == 0)
             break;
@@ -52,6 +55,8 @@ TFileReadResult ReadWholeFile(const std::string& path, TFileCalls& calls)
         }
         bytes.append(buffer, static_cast<std::size_t>(count));
     }
+    if (bytes.size() > maxSize)
+        return {TOutcome::TooLarge, {}, {}};
     return {TOutcome::Read, std::move(bytes), {}};
 }
 

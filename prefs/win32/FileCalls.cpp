@@ -53,10 +53,10 @@ bool TFileCalls::Move(const wchar_t* from, const wchar_t* to)
     return ::MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
-bool ReadToEnd(TFileCalls& calls, void* file, std::string& bytes)
+bool ReadToEnd(TFileCalls& calls, void* file, std::string& bytes, std::size_t maxSize)
 {
     char buffer[16384];
-    for (;;) {
+    while (bytes.size() <= maxSize) {
         std::uint32_t count = 0;
         if (!calls.Read(file, buffer, sizeof buffer, count))
             return false;
@@ -64,6 +64,7 @@ bool ReadToEnd(TFileCalls& calls, void* file, std::string& bytes)
             return true;
         bytes.append(buffer, count);
     }
+    return true;
 }
 
 TFileCalls& TFileCalls::System()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -32,8 +33,8 @@ public:
     static TFileCalls& System();
 };
 
-// Reads file from its position to its end, appending to bytes. False, with GetLastError() set,
-// when a read fails.
-bool ReadToEnd(TFileCalls& calls, void* file, std::string& bytes);
+// Reads file from its position to its end, appending to bytes, or until bytes holds more than
+// maxSize bytes. False, with GetLastError() set, when a read fails.
+bool ReadToEnd(TFileCalls& calls, void* file, std::string& bytes, std::size_t maxSize = std::string::npos);
 
 } // namespace prefs

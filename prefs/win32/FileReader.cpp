@@ -4,6 +4,7 @@
 #include "platform/win32/UniqueHandle.h"
 #include "platform/win32/WideText.h"
 
+#include <cstdint>
 #include <windows.h>
 
 namespace prefs {
@@ -30,7 +31,7 @@ TFileReadResult Unreadable(DWORD error)
 
 } // namespace
 
-TFileReadResult ReadWholeFile(const std::string& path, TFileCalls& calls)
+TFileReadResult ReadWholeFile(const std::string& path, std::size_t maxSize, TFileCalls& calls)
 {
     const std::wstring widePath = platform::win32::wideFromUtf8(path);
     platform::win32::UniqueHandle file(calls.Open(widePath.c_str(), GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
@@ -41,9 +42,16 @@ TFileReadResult ReadWholeFile(const std::string& path, TFileCalls& calls)
             return {TOutcome::Missing, {}, {}};
         return Unreadable(error);
     }
-    std::string bytes;
-    if (!ReadToEnd(calls, file.get(), bytes))
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file.get(), &size))
         return Unreadable(::GetLastError());
+    if (static_cast<std::uint64_t>(size.QuadPart) > maxSize)
+        return {TOutcome::TooLarge, {}, {}};
+    std::string bytes;
+    if (!ReadToEnd(calls, file.get(), bytes, maxSize))
+        return Unreadable(::GetLastError());
+    if (bytes.size() > maxSize)
+        return {TOutcome::TooLarge, {}, {}};
     return {TOutcome::Read, std::move(bytes), {}};
 }
 

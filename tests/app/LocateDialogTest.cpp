@@ -2,6 +2,7 @@
 #include "app/ExecutableOpenDialog.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QCompleter>
 #include <QFile>
 #include <QLineEdit>
@@ -36,6 +37,19 @@ private:
     }
 
 private slots:
+    // The file type choices read as their names alone, the first one chosen.
+    void fileTypesShowTheirNames()
+    {
+        app::TExecutableOpenDialog dialog;
+        auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(types);
+        QStringList shown;
+        for (int i = 0; i < types->count(); ++i)
+            shown << types->itemText(i);
+        QCOMPARE(shown, (QStringList{QStringLiteral("Executable Files"), QStringLiteral("All Files")}));
+        QCOMPARE(types->currentIndex(), 0);
+    }
+
     // Enter while the file name's completion list is open takes the file and closes the dialog;
     // nothing of the dialog may stay on screen to take the operator's next key.
     void enterOverTheCompletionListLeavesNothingOnScreen()

@@ -76,10 +76,28 @@ bool idleForASecond(pid_t pid)
 
 class ProgramTermination : public testing::TestWithParam<SignalCase> {};
 
+// What a case made goes with it, also when a failed check ends the case early: the program while
+// it still runs, and the case's folder.
+struct CaseLeftovers {
+    fs::path folder;
+    pid_t program = -1;
+
+    ~CaseLeftovers()
+    {
+        if (program > 0 && ::waitpid(program, nullptr, WNOHANG) == 0) {
+            ::kill(program, SIGKILL);
+            ::waitpid(program, nullptr, 0);
+        }
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+};
+
 TEST_P(ProgramTermination, EndsSoonAndReportsTheFailedWriteOnStandardError)
 {
     const SignalCase& c = GetParam();
-    const fs::path folder = fs::temp_directory_path() / ("velmor-signal-" + std::to_string(::getpid())) / c.name;
+    CaseLeftovers leftovers{fs::temp_directory_path() / ("velmor-signal-" + std::to_string(::getpid()) + "-" + c.name)};
+    const fs::path& folder = leftovers.folder;
     fs::remove_all(folder);
     fs::create_directories(folder);
     // The settings file lives beside the executable, so the program runs from a copy.
@@ -93,6 +111,7 @@ TEST_P(ProgramTermination, EndsSoonAndReportsTheFailedWriteOnStandardError)
 
     const pid_t program = ::fork();
     ASSERT_GE(program, 0);
+    leftovers.program = program;
     if (program == 0) {
         std::freopen(errors.c_str(), "w", stderr);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -127,7 +146,6 @@ TEST_P(ProgramTermination, EndsSoonAndReportsTheFailedWriteOnStandardError)
     EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_NE(readFile(errors).find("Cannot create file \"" + settings.string() + "\""), std::string::npos)
         << readFile(errors);
-    fs::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Situations, ProgramTermination,

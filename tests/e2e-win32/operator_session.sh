@@ -2,9 +2,10 @@
 # An operator's session with the Windows program under Wine, in Xvfb with openbox and the tint2
 # tray, both programs copied into a folder whose name has a blank: locate the demo server through
 # the open-file dialog and type "status" straight after it, read the transcript through Edit >
-# Copy and the clipboard (a line with non-ASCII text pasted into the entry among it), see an
-# "ERROR: " line, see that Escape leaves the About box open and Enter closes it, hide the window
-# into the tray with its minimize button and bring it back with a double click on the icon, choose
+# Copy and the clipboard (a line with non-ASCII text pasted into the entry among it), send two
+# lines with Enter on the focused Send button, see an "ERROR: " line, see that Escape leaves the
+# About box open and Enter closes it, hide the window into the tray with its minimize button and
+# bring it back with a double click on the icon, choose
 # a face and a size in the font dialog, stop the server with Yes, point the program at a file that
 # is no program and see the failed launch's error box, end with File > Exit, and compare the
 # settings file byte for byte. Titles are checked whole, as the window manager shows them. Every
@@ -174,6 +175,20 @@ xdotool key ctrl+v Return
 # Whole lines compared as bytes, in UTF-8.
 copy_transcript_until "the answer to the pasted line" -axF "[Server] $greeting"
 grep -axqF "say $greeting" "$transcript" || fail "the pasted line is echoed as it was sent"
+
+log "Enter on the focused Send button, twice in a row: each line reaches the server once"
+# Tab goes from the command line to Send; the send gives the focus back to the command line.
+for n in one two; do
+  wait_for 60 "the main window to have the focus" main_window_focused
+  xdotool type --delay 30 "say sent with Enter on Send $n"
+  xdotool key Tab Return
+done
+copy_transcript_until "the answer to the second line sent with Enter on Send" -x '\[Server\] sent with Enter on Send two'
+for n in one two; do
+  [[ $(grep -cx "\[Server\] sent with Enter on Send $n" "$transcript") -eq 1 ]] \
+    || fail "the server received \"say sent with Enter on Send $n\" once: $(grep 'Enter on Send' "$transcript")"
+done
+! grep -q 'Unknown command' "$transcript" || fail "the server received another line: $(grep 'Unknown command' "$transcript")"
 
 log "Help > About: Escape leaves the box open (it has no cancel button), Enter closes it"
 # Wine stamps each key it takes from the X server on the program's user-time window.

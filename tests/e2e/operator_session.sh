@@ -84,29 +84,6 @@ use_main_window() {
 }
 use_main_window
 
-is_override_redirect() { xwininfo -id "$1" 2>/dev/null | grep -q 'Override Redirect State: yes'; }
-# Menus, completion lists and other popups of the program (its tray icon is no popup).
-popups() {
-  local w
-  for w in $(xdotool search --onlyvisible --class VelmorWrapper 2>/dev/null); do
-    [[ $w != "$icon" ]] && is_override_redirect "$w" && echo "$w"
-  done
-  return 0
-}
-no_popups() { [[ -z "$(popups)" ]]; }
-has_popup() { [[ -n "$(popups)" ]]; }
-main_window_active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$window" ]]; }
-
-# menu_command MENU_KEY ITEM_KEY: opens a menu of the menu bar with Alt and its access key,
-# then picks an item by its access key. The window must be active already, as after any dialog.
-menu_command() {
-  wait_for 60 "the main window to be active" main_window_active
-  xdotool key "alt+$1"
-  wait_for 60 "the menu of alt+$1 to open" has_popup
-  xdotool key "$2"
-  wait_for 60 "the menu to close" no_popups
-}
-
 log "File > Start Server: no settings yet, so the open-file dialog asks for the server"
 menu_command f s
 wait_for 60 "the open-file dialog" window_titled "Locate Velmor Executable"

@@ -77,6 +77,30 @@ window_titled() {
 }
 no_window_titled() { ! window_titled "$1"; }
 
+# Menus need `window` (the main window's decimal id) and leave out `icon` (the tray icon's), if set.
+is_override_redirect() { xwininfo -id "$1" 2>/dev/null | grep -q 'Override Redirect State: yes'; }
+# Menus, completion lists and other popups of the program (its tray icon is no popup).
+popups() {
+  local w
+  for w in $(xdotool search --onlyvisible --class VelmorWrapper 2>/dev/null); do
+    [[ $w != "${icon:-}" ]] && is_override_redirect "$w" && echo "$w"
+  done
+  return 0
+}
+no_popups() { [[ -z "$(popups)" ]]; }
+has_popup() { [[ -n "$(popups)" ]]; }
+main_window_active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$window" ]]; }
+
+# menu_command MENU_KEY ITEM_KEY: opens a menu of the menu bar with Alt and its access key,
+# then picks an item by its access key. The window must be active already, as after any dialog.
+menu_command() {
+  wait_for 60 "the main window to be active" main_window_active
+  xdotool key "alt+$1"
+  wait_for 60 "the menu of alt+$1 to open" has_popup
+  xdotool key "$2"
+  wait_for 60 "the menu to close" no_popups
+}
+
 # Sets X, Y (absolute, of the window's inside), WIDTH and HEIGHT of a window.
 window_geometry() {
   local info

@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes to the settings-file reader, the style-text reader and the whole-number
 // reader. Whatever reads must write in a form that reads back to the same content and writes the
-// same bytes again.
+// same bytes again. A settings file that the store takes must be written as one it takes again.
 #include "prefs/FontStyle.h"
 #include "prefs/IniText.h"
+#include "prefs/SettingsText.h"
 #include "prefs/WholeNumber.h"
 
 #include <cstdint>
@@ -24,11 +25,14 @@ void Require(bool condition, const char* what)
 
 void CheckSettingsFile(std::string_view bytes)
 {
+    if (prefs::WhyNotSettingsText(bytes))
+        return;  // the store leaves such a file unread
     const prefs::TIniContent content = prefs::ParseIniText(bytes);
     const std::string written = prefs::FormatIniText(content);
     const prefs::TIniContent reread = prefs::ParseIniText(written);
     Require(reread == content, "settings file content changed after write and read");
     Require(prefs::FormatIniText(reread) == written, "settings file bytes changed on the second write");
+    Require(!prefs::WhyNotSettingsText(written), "settings file written in a form the store refuses");
 }
 
 void CheckStyleText(std::string_view text)

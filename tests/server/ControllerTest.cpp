@@ -27,13 +27,6 @@ std::string readFile(const fs::path& path)
     return content.str();
 }
 
-fs::path freshFolder(const std::string& name)
-{
-    fs::path folder = fs::temp_directory_path() / ("velmor-test-" + std::to_string(currentProcess())) / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
 
 TEST(Controller, LifecycleOfTheRunningFlag)
 {
@@ -53,7 +46,8 @@ TEST(Controller, LifecycleOfTheRunningFlag)
 
 TEST(Controller, SendPassesExactBytesAndNothingAfterStop)
 {
-    fs::path received = freshFolder("send") / "received";
+    const ScratchFolder folder("send");
+    fs::path received = folder.path() / "received";
     ServerRun run("copyin:" + received.string());
     run.start();
 
@@ -97,7 +91,8 @@ class ControllerWorkDir : public testing::TestWithParam<WorkDirCase> {};
 // The server is copied to a path with blanks, which is run as it stands, unquoted.
 TEST_P(ControllerWorkDir, StartsInTheGivenFolderFromAPathWithBlanks)
 {
-    fs::path folder = freshFolder(std::string("dir with blanks ") + GetParam().name);
+    const ScratchFolder scratch(std::string("dir with blanks ") + GetParam().name);
+    const fs::path& folder = scratch.path();
     fs::path server = folder / "velmor server";
     fs::copy_file(VELMOR_TEST_SERVER, server);
 
@@ -268,13 +263,14 @@ class ControllerVanishingProgram : public testing::TestWithParam<VanishCase> {};
 TEST_P(ControllerVanishingProgram, TakesTheServersWholeGroupWithIt)
 {
     std::string server = VELMOR_TEST_SERVER;
+    const ScratchFolder launcher("launcher");
     if (GetParam().throughLauncher) {
 #ifdef _WIN32
-        fs::path script = freshFolder("launcher") / "launch velmor.cmd";
+        fs::path script = launcher.path() / "launch velmor.cmd";
         std::ofstream(script, std::ios::binary)
             << "@\"" << fs::path(VELMOR_TEST_SERVER).make_preferred().string() << "\"\r\n@echo ended\r\n";
 #else
-        fs::path script = freshFolder("launcher") / "launch velmor";
+        fs::path script = launcher.path() / "launch velmor";
         // Not the last command, so that the shell cannot replace itself with the server.
         std::ofstream(script) << "#!/bin/sh\n'" VELMOR_TEST_SERVER "'\necho ended\n";
         fs::permissions(script, fs::perms::owner_all);
@@ -297,7 +293,8 @@ INSTANTIATE_TEST_SUITE_P(Launches, ControllerVanishingProgram,
 // The server reads nothing for longer than the stall time, then everything.
 TEST(Controller, LinesWaitingForASlowServerArriveWholeInOrderWithOneNotice)
 {
-    fs::path received = freshFolder("slow reader") / "received";
+    const ScratchFolder folder("slow reader");
+    fs::path received = folder.path() / "received";
     ServerRun run("sleep:4000;copyin:" + received.string());
     std::vector<std::size_t> notices;
     run.controller->OnInputStalled = [&](server::TVelmorController&, std::size_t waiting) {
@@ -322,7 +319,8 @@ TEST(Controller, LinesWaitingForASlowServerArriveWholeInOrderWithOneNotice)
 
 TEST(Controller, ALineThatWouldTakeTheQueueOver1MiBIsRefusedWhole)
 {
-    fs::path received = freshFolder("refused") / "received";
+    const ScratchFolder folder("refused");
+    fs::path received = folder.path() / "received";
     ServerRun run("sleep:1500;copyin:" + received.string());
     run.start();
     const std::string first(600000, 'a');
@@ -421,9 +419,10 @@ TEST_P(ControllerFailedLaunch, RaisesAndLeavesNothingBehind)
     EXPECT_TRUE(childProcesses().empty());
 }
 
+// Made once for the whole program, and removed when it ends.
+const ScratchFolder launchFolder("launch");
 const fs::path notExecutable = [] {
-    fs::path folder = freshFolder("launch");
-    fs::path file = folder / "plain file";
+    fs::path file = launchFolder.path() / "plain file";
     std::ofstream(file) << "no program\n";
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     return file;

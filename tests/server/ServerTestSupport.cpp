@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -144,5 +145,24 @@ std::string outputOf(const std::string& program, const std::string& argument)
     return output;
 }
 #endif
+
+ScratchFolder::ScratchFolder(const std::string& name)
+{
+    static std::atomic<unsigned> made{0};
+    // The process id keeps test programs running side by side apart, the count one program's folders.
+    const std::string own = "velmor-test-" + std::to_string(currentProcess()) + "-" + std::to_string(++made);
+    root_ = std::filesystem::temp_directory_path() / own;
+    std::filesystem::remove_all(root_);
+    path_ = root_ / name;
+    std::filesystem::create_directories(path_);
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    std::error_code error;
+    std::filesystem::remove_all(root_, error);
+    if (error)
+        std::fprintf(stderr, "cannot remove %s: %s\n", root_.string().c_str(), error.message().c_str());
+}
 
 } // namespace servertest

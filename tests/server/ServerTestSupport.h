@@ -5,6 +5,7 @@
 #include "server/VelmorController.h"
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -37,6 +38,22 @@ public:
     std::shared_ptr<platform::ServedMainThread> mainThread = std::make_shared<platform::ServedMainThread>();
     std::shared_ptr<server::TVelmorController> controller;
     std::vector<Chunk> chunks;
+};
+
+// A new folder below the system's temporary folder, removed with all it holds when this goes.
+class ScratchFolder {
+public:
+    // path() ends in name; the folder removed is the one made for this object around it.
+    explicit ScratchFolder(const std::string& name);
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    const std::filesystem::path& path() const noexcept { return path_; }
+
+private:
+    std::filesystem::path root_;
+    std::filesystem::path path_;
 };
 
 // Starts the run and returns the server's process id.

@@ -12,6 +12,7 @@
 //                        standard output and standard error, in blocks taking turns
 //   nul                  "a", a NUL byte and "b" on standard output
 //   copyin:FILE          copy standard input to FILE byte for byte until it ends
+//   echo                 copy standard input to standard output until it ends (POSIX)
 //   pwd                  the working directory and LF on standard output
 //   fds                  the open descriptors, e.g. "0 1 2" and LF, on standard output (POSIX)
 //   child                start a child process that lives on; its pid and LF on standard output
@@ -148,6 +149,14 @@ void copyInputTo(const std::string& path)
     close(file);
 }
 
+void echoInput()
+{
+    char buffer[4096];
+    ssize_t count;
+    while ((count = read(0, buffer, sizeof buffer)) > 0)
+        writeAll(1, buffer, static_cast<size_t>(count));
+}
+
 std::string currentDirectory()
 {
     char cwd[4096];
@@ -263,6 +272,8 @@ void run(const std::string& action)
         // Through unsigned: a Windows exit code may be above INT_MAX.
         std::exit(arg.empty() ? 0 : static_cast<int>(std::stoul(arg)));
 #ifndef _WIN32
+    } else if (verb == "echo") {
+        echoInput();
     } else if (verb == "fds") {
         listDescriptors();
     } else if (verb == "signal") {

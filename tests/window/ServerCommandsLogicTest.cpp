@@ -172,12 +172,19 @@ TEST_F(LogicTest, AStoredPathIsReadInTheAnsiCodePageAndAnnouncedWithItsLetters)
     EXPECT_EQ(frontEnd.console, starting(path));
 }
 #else
-TEST_F(LogicTest, AnAnnouncedPathThatIsNoUtf8ShowsAsReplacementCharacters)
+TEST_F(LogicTest, AStoredPathThatIsNoUtf8IsToldAndTheFileIsLeftAsItIs)
 {
-    const std::string path = copyOfTestServer("velmor\xe9");
-    storeServerPath(path);
-    makeLogic().StartItemClick();
-    EXPECT_EQ(frontEnd.console, starting(path.substr(0, path.size() - 1) + "\ufffd"));
+    // As an editor writing Latin-1 leaves it: the "é" is the one byte E9, which is no UTF-8.
+    storeServerPath(copyOfTestServer("velmor\xe9"));
+    const std::string before = settingsText();
+    makeLogic();
+    const std::string reason = "The file holds bytes that are not UTF-8 text, so it is not a settings file";
+    EXPECT_EQ(frontEnd.errors, std::vector<std::string>{"Cannot open file \"" + settingsPath() + "\". " + reason});
+    logic = nullptr;
+    ASSERT_EQ(frontEnd.errors.size(), 2u);
+    EXPECT_EQ(frontEnd.errors[1], "Cannot create file \"" + settingsPath() + "\". The existing file could not be read ("
+            + reason + "), so it is left as it is");
+    EXPECT_EQ(settingsText(), before);
 }
 #endif
 

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string_view>
+
+// Makes the program's own system calls fail on purpose, so that a test can show what the operator
+// sees when the system refuses one. A test program linked with the fault_injection library gets
+// its own definitions of the C library functions named in FaultInjection.cpp; each passes its
+// call on to the real function unless a failure is armed for it. The calls of every thread count,
+// also of a forked child before it execs.
+namespace faults {
+
+// From now on, the nth call (1: the next one) of `function` and the `times` calls from there
+// fail with errno `error` (0 times: every call from the nth on). "operator new" fails by
+// throwing std::bad_alloc. Throws std::invalid_argument for a function the library does not know.
+void Fail(std::string_view function, int error, long nth = 1, long times = 1);
+// As Fail, but only the calling thread's calls (and those of a child it forks) count and fail:
+// for a call that other threads make too, at moments a test cannot foresee.
+void FailOnThisThread(std::string_view function, int error, long nth = 1, long times = 1);
+// Every armed failure ends; calls pass on again.
+void Reset();
+// The calls of `function` since it was last armed (or since the start).
+long Calls(std::string_view function);
+// The calls of `function` that were made to fail since it was last armed.
+long Failed(std::string_view function);
+// Whether `function` is one the library can make fail.
+bool Knows(std::string_view function);
+
+// A failure armed for the life of a scope.
+class TScopedFault {
+public:
+    TScopedFault(std::string_view function, int error, long nth = 1, long times = 1)
+    {
+        Fail(function, error, nth, times);
+    }
+    ~TScopedFault() { Reset(); }
+    TScopedFault(const TScopedFault&) = delete;
+    TScopedFault& operator=(const TScopedFault&) = delete;
+};
+
+// A failure of the calling thread's calls (FailOnThisThread) for the life of a scope.
+class TScopedThreadFault {
+public:
+    TScopedThreadFault(std::string_view function, int error, long nth = 1, long times = 1)
+    {
+        FailOnThisThread(function, error, nth, times);
+    }
+    ~TScopedThreadFault() { Reset(); }
+    TScopedThreadFault(const TScopedThreadFault&) = delete;
+    TScopedThreadFault& operator=(const TScopedThreadFault&) = delete;
+};
+
+} // namespace faults
