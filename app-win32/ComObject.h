@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app-win32/ComPtr.h"
+
 #include <windows.h>
-#include <wrl/client.h>
+#include <unknwn.h>
 
 #include <atomic>
 #include <new>
@@ -64,11 +66,9 @@ private:
 
 // A new object of ours, owned by the pointer returned. Throws std::bad_alloc.
 template <typename Object, typename... Arguments>
-Microsoft::WRL::ComPtr<Object> MakeComObject(Arguments&&... arguments)
+TComPtr<Object> MakeComObject(Arguments&&... arguments)
 {
-    Microsoft::WRL::ComPtr<Object> object;
-    object.Attach(new Object(std::forward<Arguments>(arguments)...));
-    return object;
+    return TComPtr<Object>::Adopt(new Object(std::forward<Arguments>(arguments)...));
 }
 
 // Runs a COM method's body: what it throws becomes an error code, as no exception may leave it.

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app-win32/ComPtr.h"
 #include "app-win32/UiaCore.h"
 
 #include <windows.h>
-#include <wrl/client.h>
 
 #include <chrono>
 #include <optional>
@@ -40,7 +40,7 @@ private:
 
     const TConsoleView& View;
     const TUiaCore& Uia;
-    Microsoft::WRL::ComPtr<TConsoleUiaProvider> Provider;
+    TComPtr<TConsoleUiaProvider> Provider;
     // Disconnected: no provider is made again.
     bool Gone = false;
     bool AnnouncementPending = false;

@@ -21,14 +21,14 @@ void setBool(VARIANT* result, bool value)
 
 } // namespace
 
-Microsoft::WRL::ComPtr<uia::ITextRangeProvider> TConsoleUiaProvider::NewRange(window::TTextSpan span)
+TComPtr<uia::ITextRangeProvider> TConsoleUiaProvider::NewRange(window::TTextSpan span)
 {
-    return MakeComObject<TConsoleUiaTextRange>(Microsoft::WRL::ComPtr<TConsoleUiaProvider>(this), span);
+    return MakeComObject<TConsoleUiaTextRange>(TComPtr<TConsoleUiaProvider>(this), span);
 }
 
 SAFEARRAY* TConsoleUiaProvider::ArrayOfRange(window::TTextSpan span)
 {
-    const Microsoft::WRL::ComPtr<uia::ITextRangeProvider> range = NewRange(span);
+    const TComPtr<uia::ITextRangeProvider> range = NewRange(span);
     SAFEARRAY* array = ::SafeArrayCreateVector(VT_UNKNOWN, 0, 1);
     if (!array)
         throw std::bad_alloc();

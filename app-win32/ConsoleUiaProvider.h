@@ -39,7 +39,7 @@ public:
     HRESULT STDMETHODCALLTYPE get_SupportedTextSelection(uia::SupportedTextSelection* result) override;
 
     // A range of this view's text, or a SAFEARRAY holding one.
-    Microsoft::WRL::ComPtr<uia::ITextRangeProvider> NewRange(window::TTextSpan span);
+    TComPtr<uia::ITextRangeProvider> NewRange(window::TTextSpan span);
     SAFEARRAY* ArrayOfRange(window::TTextSpan span);
 
 private:

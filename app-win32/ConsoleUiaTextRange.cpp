@@ -76,8 +76,8 @@ TConsoleUiaTextRange* TConsoleUiaTextRange::OfThisView(uia::ITextRangeProvider* 
 {
     if (!range)
         return nullptr;
-    Microsoft::WRL::ComPtr<uia::ITextRangeProvider> own;
-    if (FAILED(range->QueryInterface(OwnRangeId, reinterpret_cast<void**>(own.GetAddressOf()))))
+    TComPtr<uia::ITextRangeProvider> own;
+    if (FAILED(range->QueryInterface(OwnRangeId, reinterpret_cast<void**>(own.Receive()))))
         return nullptr;
     // The client holds the range for the whole call.
     auto* ours = static_cast<TConsoleUiaTextRange*>(own.Get());

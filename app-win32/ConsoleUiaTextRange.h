@@ -12,7 +12,7 @@ namespace win32app {
 // rules ask. A range kept over a Clear is brought back into the text on its next use.
 class TConsoleUiaTextRange final : public TComObject<uia::ITextRangeProvider> {
 public:
-    TConsoleUiaTextRange(Microsoft::WRL::ComPtr<TConsoleUiaProvider> provider, window::TTextSpan span)
+    TConsoleUiaTextRange(TComPtr<TConsoleUiaProvider> provider, window::TTextSpan span)
         : Provider(std::move(provider)), Span(span)
     {
     }
@@ -49,7 +49,7 @@ private:
     std::optional<std::size_t> EndpointOf(const window::TranscriptStore& store, uia::ITextRangeProvider* range,
         uia::TextPatternRangeEndpoint endpoint) const;
 
-    Microsoft::WRL::ComPtr<TConsoleUiaProvider> Provider;
+    TComPtr<TConsoleUiaProvider> Provider;
     window::TTextSpan Span;
 };
 

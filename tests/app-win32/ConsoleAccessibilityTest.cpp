@@ -1,3 +1,4 @@
+#include "app-win32/ComPtr.h"
 #include "app-win32/ConsoleView.h"
 #include "MessageServing.h"
 #include "app-win32/UiaDeclarations.h"
@@ -5,14 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <wrl/client.h>
 
 #include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
-using Microsoft::WRL::ComPtr;
+using win32app::TComPtr;
 using win32app::TConsoleView;
 using win32app::test::serveUntil;
 using win32app::test::serveWaitingMessages;
@@ -72,32 +72,32 @@ protected:
     }
 
     // The provider, as a client's WM_GETOBJECT gets it.
-    ComPtr<IRawElementProviderSimple> Provider()
+    TComPtr<IRawElementProviderSimple> Provider()
     {
         EXPECT_EQ(::SendMessageW(View->Handle(), WM_GETOBJECT, 0, static_cast<LPARAM>(uia::RootObjectId)), 1);
         return Returned.empty() ? nullptr : Returned.back();
     }
 
-    ComPtr<uia::ITextProvider> TextPattern(IRawElementProviderSimple* provider)
+    TComPtr<uia::ITextProvider> TextPattern(IRawElementProviderSimple* provider)
     {
         if (!provider)
             return nullptr;
-        ComPtr<IUnknown> pattern;
-        EXPECT_EQ(provider->GetPatternProvider(UIA_TextPatternId, pattern.GetAddressOf()), S_OK);
-        ComPtr<uia::ITextProvider> text;
+        TComPtr<IUnknown> pattern;
+        EXPECT_EQ(provider->GetPatternProvider(UIA_TextPatternId, pattern.Receive()), S_OK);
+        TComPtr<uia::ITextProvider> text;
         if (pattern) {
-            EXPECT_EQ(pattern->QueryInterface(uia::IID_ITextProvider, reinterpret_cast<void**>(text.GetAddressOf())),
+            EXPECT_EQ(pattern->QueryInterface(uia::IID_ITextProvider, reinterpret_cast<void**>(text.Receive())),
                 S_OK);
         }
         return text;
     }
 
-    ComPtr<uia::ITextRangeProvider> DocumentRange()
+    TComPtr<uia::ITextRangeProvider> DocumentRange()
     {
-        const ComPtr<uia::ITextProvider> text = TextPattern(Provider().Get());
-        ComPtr<uia::ITextRangeProvider> range;
+        const TComPtr<uia::ITextProvider> text = TextPattern(Provider().Get());
+        TComPtr<uia::ITextRangeProvider> range;
         if (text) {
-            EXPECT_EQ(text->get_DocumentRange(range.GetAddressOf()), S_OK);
+            EXPECT_EQ(text->get_DocumentRange(range.Receive()), S_OK);
         }
         return range;
     }
@@ -106,8 +106,8 @@ protected:
     bool Listening = true;
     // What the view handed over for WM_GETOBJECT and for its window's end, in turn.
     std::vector<HWND> Windows;
-    std::vector<ComPtr<IRawElementProviderSimple>> Returned;
-    std::vector<ComPtr<IRawElementProviderSimple>> Disconnected;
+    std::vector<TComPtr<IRawElementProviderSimple>> Returned;
+    std::vector<TComPtr<IRawElementProviderSimple>> Disconnected;
     std::vector<Clock::time_point> Events;
     HWND Parent = nullptr;
     std::unique_ptr<TConsoleView> View;
@@ -119,7 +119,7 @@ protected:
 // What a screen reader asks first: which element this is, and how to read it.
 TEST_F(ConsoleAccessibilityTest, AnswersAsAReadOnlyDocumentNamedConsoleWithTheTextPattern)
 {
-    const ComPtr<IRawElementProviderSimple> provider = Provider();
+    const TComPtr<IRawElementProviderSimple> provider = Provider();
     ASSERT_TRUE(provider);
     EXPECT_EQ(Provider(), provider) << "a second client gets another element";
     // Other object ids are the system's (MSAA's client object).
@@ -148,23 +148,23 @@ TEST_F(ConsoleAccessibilityTest, AnswersAsAReadOnlyDocumentNamedConsoleWithTheTe
     EXPECT_STREQ(name.bstrVal, L"Console");
     ::VariantClear(&name);
 
-    ComPtr<IUnknown> value;
-    EXPECT_EQ(provider->GetPatternProvider(UIA_ValuePatternId, value.GetAddressOf()), S_OK);
+    TComPtr<IUnknown> value;
+    EXPECT_EQ(provider->GetPatternProvider(UIA_ValuePatternId, value.Receive()), S_OK);
     EXPECT_FALSE(value);
-    const ComPtr<uia::ITextProvider> text = TextPattern(provider.Get());
+    const TComPtr<uia::ITextProvider> text = TextPattern(provider.Get());
     ASSERT_TRUE(text);
     uia::SupportedTextSelection selection{};
     EXPECT_EQ(text->get_SupportedTextSelection(&selection), S_OK);
     EXPECT_EQ(selection, uia::SupportedTextSelection_None);
 
-    ComPtr<uia::ITextRangeProvider> range;
-    ASSERT_EQ(text->get_DocumentRange(range.GetAddressOf()), S_OK);
+    TComPtr<uia::ITextRangeProvider> range;
+    ASSERT_EQ(text->get_DocumentRange(range.Receive()), S_OK);
     VARIANT readOnly;
     EXPECT_EQ(range->GetAttributeValue(uia::IsReadOnlyAttributeId, &readOnly), S_OK);
     EXPECT_EQ(readOnly.vt, VT_BOOL);
     EXPECT_EQ(readOnly.boolVal, VARIANT_TRUE);
-    ComPtr<IRawElementProviderSimple> enclosing;
-    EXPECT_EQ(range->GetEnclosingElement(enclosing.GetAddressOf()), S_OK);
+    TComPtr<IRawElementProviderSimple> enclosing;
+    EXPECT_EQ(range->GetEnclosingElement(enclosing.Receive()), S_OK);
     EXPECT_EQ(enclosing, provider);
     EXPECT_EQ(range->Select(), uia::InvalidOperation);
 }
@@ -176,14 +176,14 @@ TEST_F(ConsoleAccessibilityTest, ReadsTheTranscriptByDocumentLineWordAndCharacte
     View->Append("Starting Velmor in C:\\velmor.exe...\r\n");
     View->Append("say h\xC3\xA9llo w\xF0\x9F\x98\x80rld\r\n");
     View->Append("prompt>");
-    const ComPtr<uia::ITextRangeProvider> document = DocumentRange();
+    const TComPtr<uia::ITextRangeProvider> document = DocumentRange();
     ASSERT_TRUE(document);
     EXPECT_EQ(textOf(document.Get()),
         L"Starting Velmor in C:\\velmor.exe...\r\nsay h\u00E9llo w\U0001F600rld\r\nprompt>");
     EXPECT_EQ(textOf(document.Get(), 8), L"Starting");
 
-    ComPtr<uia::ITextRangeProvider> range;
-    ASSERT_EQ(document->Clone(range.GetAddressOf()), S_OK);
+    TComPtr<uia::ITextRangeProvider> range;
+    ASSERT_EQ(document->Clone(range.Receive()), S_OK);
     int moved = 0;
     EXPECT_EQ(range->ExpandToEnclosingUnit(uia::TextUnit_Line), S_OK);
     EXPECT_EQ(textOf(range.Get()), L"Starting Velmor in C:\\velmor.exe...\r\n");
@@ -217,9 +217,9 @@ TEST_F(ConsoleAccessibilityTest, ReadsTheTranscriptByDocumentLineWordAndCharacte
     EXPECT_EQ(range->Compare(document.Get(), &same), S_OK);
     EXPECT_TRUE(same);
 
-    ComPtr<uia::ITextRangeProvider> found;
+    TComPtr<uia::ITextRangeProvider> found;
     const TOwnedText wanted{::SysAllocString(L"VELMOR")};
-    EXPECT_EQ(document->FindText(wanted.Text, TRUE, TRUE, found.GetAddressOf()), S_OK);
+    EXPECT_EQ(document->FindText(wanted.Text, TRUE, TRUE, found.Receive()), S_OK);
     ASSERT_TRUE(found);
     EXPECT_EQ(textOf(found.Get()), L"velmor");
     using enum uia::TextPatternRangeEndpoint;
@@ -237,7 +237,7 @@ TEST_F(ConsoleAccessibilityTest, ReadsTheTranscriptByDocumentLineWordAndCharacte
 TEST_F(ConsoleAccessibilityTest, TheTextAfterAppendsAndAClear)
 {
     View->Append("first\r\n");
-    const ComPtr<uia::ITextRangeProvider> before = DocumentRange();
+    const TComPtr<uia::ITextRangeProvider> before = DocumentRange();
     ASSERT_TRUE(before);
     View->Append("second\r\n> ");
     EXPECT_EQ(textOf(before.Get()), L"first\r\n");
@@ -248,23 +248,23 @@ TEST_F(ConsoleAccessibilityTest, TheTextAfterAppendsAndAClear)
         View->Append("line " + std::to_string(line) + "\r\n");
     View->Append("> ");
     serveUntil([&] { return View->FirstVisibleByte() > 0; });
-    const ComPtr<uia::ITextProvider> text = TextPattern(Provider().Get());
+    const TComPtr<uia::ITextProvider> text = TextPattern(Provider().Get());
     ASSERT_TRUE(text);
     auto onlyRangeOf = [](SAFEARRAY* array) {
-        ComPtr<uia::ITextRangeProvider> range;
+        TComPtr<uia::ITextRangeProvider> range;
         LONG last = -1;
         ::SafeArrayGetUBound(array, 1, &last);
         EXPECT_EQ(last, 0) << "not one range";
-        ComPtr<IUnknown> element;
+        TComPtr<IUnknown> element;
         LONG index = 0;
-        if (SUCCEEDED(::SafeArrayGetElement(array, &index, element.GetAddressOf())))
-            element->QueryInterface(uia::IID_ITextRangeProvider, reinterpret_cast<void**>(range.GetAddressOf()));
+        if (SUCCEEDED(::SafeArrayGetElement(array, &index, element.Receive())))
+            element->QueryInterface(uia::IID_ITextRangeProvider, reinterpret_cast<void**>(range.Receive()));
         ::SafeArrayDestroy(array);
         return range;
     };
     SAFEARRAY* array = nullptr;
     ASSERT_EQ(text->GetSelection(&array), S_OK);
-    const ComPtr<uia::ITextRangeProvider> caret = onlyRangeOf(array);
+    const TComPtr<uia::ITextRangeProvider> caret = onlyRangeOf(array);
     ASSERT_TRUE(caret);
     EXPECT_EQ(textOf(caret.Get()), L"");
     int moved = 0;
@@ -274,7 +274,7 @@ TEST_F(ConsoleAccessibilityTest, TheTextAfterAppendsAndAClear)
     EXPECT_EQ(textOf(caret.Get()), L"> ");
 
     ASSERT_EQ(text->GetVisibleRanges(&array), S_OK);
-    const ComPtr<uia::ITextRangeProvider> visible = onlyRangeOf(array);
+    const TComPtr<uia::ITextRangeProvider> visible = onlyRangeOf(array);
     ASSERT_TRUE(visible);
     const std::wstring shown = textOf(visible.Get());
     EXPECT_TRUE(shown.ends_with(L"line 99\r\n> ")) << "the end is not in view";
@@ -346,13 +346,13 @@ TEST_F(ConsoleAccessibilityTest, AProviderHeldPastTheViewAnswersThatItIsGone)
         Windows.clear();
         Disconnected.clear();
         View->Append("text\r\n");
-        const ComPtr<IRawElementProviderSimple> provider = Provider();
+        const TComPtr<IRawElementProviderSimple> provider = Provider();
         ASSERT_TRUE(provider);
         const HWND window = View->Handle();
-        const ComPtr<uia::ITextProvider> text = TextPattern(provider.Get());
+        TComPtr<uia::ITextProvider> text = TextPattern(provider.Get());
         ASSERT_TRUE(text);
-        ComPtr<uia::ITextRangeProvider> range;
-        ASSERT_EQ(text->get_DocumentRange(range.GetAddressOf()), S_OK);
+        TComPtr<uia::ITextRangeProvider> range;
+        ASSERT_EQ(text->get_DocumentRange(range.Receive()), S_OK);
 
         if (withParent)
             ::DestroyWindow(Parent);
@@ -366,8 +366,8 @@ TEST_F(ConsoleAccessibilityTest, AProviderHeldPastTheViewAnswersThatItIsGone)
 
         VARIANT name;
         EXPECT_EQ(provider->GetPropertyValue(UIA_NamePropertyId, &name), uia::ElementNotAvailable);
-        ComPtr<uia::ITextRangeProvider> another;
-        EXPECT_EQ(text->get_DocumentRange(another.GetAddressOf()), uia::ElementNotAvailable);
+        TComPtr<uia::ITextRangeProvider> another;
+        EXPECT_EQ(text->get_DocumentRange(another.Receive()), uia::ElementNotAvailable);
         BSTR gone = nullptr;
         EXPECT_EQ(range->GetText(-1, &gone), uia::ElementNotAvailable);
         EXPECT_EQ(gone, nullptr);
@@ -376,6 +376,13 @@ TEST_F(ConsoleAccessibilityTest, AProviderHeldPastTheViewAnswersThatItIsGone)
 
         View.reset();
         EXPECT_EQ(Disconnected.size(), 1u) << "disconnected twice";
+        // Nothing but the client keeps the provider once its pattern and ranges are let go.
+        range.Reset();
+        text.Reset();
+        Returned.clear();
+        Disconnected.clear();
+        provider->AddRef();
+        EXPECT_EQ(provider->Release(), 1u) << "the provider is leaked";
         if (withParent)
             break;
         View = std::make_unique<TConsoleView>(Parent, 1, Core);
