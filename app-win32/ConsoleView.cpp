@@ -7,6 +7,7 @@
 #include "window/ConsoleWrap.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,7 +25,7 @@ constexpr UINT_PTR RepaintTimer = 1;
 
 } // namespace
 
-TConsoleView::TConsoleView(HWND parent, int id)
+TConsoleView::TConsoleView(HWND parent, int id, const TUiaCore& uia) : Accessibility(*this, uia)
 {
     WNDCLASSEXW viewClass{};
     viewClass.lpfnWndProc = ObjectWindowProcedure<TConsoleView>;
@@ -41,6 +42,7 @@ TConsoleView::TConsoleView(HWND parent, int id)
 TConsoleView::~TConsoleView()
 {
     if (Window) {
+        Accessibility.Disconnect();
         ::SetWindowLongPtrW(Window, GWLP_USERDATA, 0);
         ::DestroyWindow(Window);
     }
@@ -50,12 +52,14 @@ void TConsoleView::Append(std::string_view utf8)
 {
     Store.append(utf8);
     Invalidate();
+    Accessibility.TextChanged();
 }
 
 void TConsoleView::Clear()
 {
     Store.clear();
     Invalidate();
+    Accessibility.TextChanged();
 }
 
 void TConsoleView::SetFont(const LOGFONTW& font, COLORREF colour)
@@ -98,6 +102,8 @@ void TConsoleView::Invalidate()
 
 LRESULT TConsoleView::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (const std::optional<LRESULT> answer = Accessibility.Handle(message, wParam, lParam))
+        return *answer;
     switch (message) {
     case WM_PAINT:
         Paint();
@@ -215,6 +221,7 @@ void TConsoleView::Paint()
     ::EndPaint(Window, &paint);
 
     // The scroll bar shows where the view stands: always at the end.
+    FirstByteInView = tail.FirstByte;
     const window::TConsoleScrollBar bar = window::ScrollBarFor(Store.size(), Store.size() - tail.FirstByte);
     SCROLLINFO scroll{};
     scroll.cbSize = sizeof scroll;

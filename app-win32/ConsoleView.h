@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app-win32/ConsoleAccessibility.h"
 #include "app-win32/GdiObject.h"
 #include "window/TranscriptStore.h"
 
@@ -15,11 +16,12 @@ namespace win32app {
 // its width, with a vertical scroll bar that shows the position only. It draws only the lines in
 // view, so a flood or a transcript of gigabytes costs a frame no more than a screenful does, and
 // its repaints are coalesced to about one a frame however often text comes. Assistive technology
-// reads the whole text through WM_GETTEXT, answered from the transcript.
+// reads the whole text through WM_GETTEXT, answered from the transcript, and screen readers walk
+// it through UI Automation (TConsoleAccessibility).
 class TConsoleView {
 public:
-    // A child of `parent` with the control id `id`.
-    TConsoleView(HWND parent, int id);
+    // A child of `parent` with the control id `id`; screen readers reach it through `uia`.
+    TConsoleView(HWND parent, int id, const TUiaCore& uia = SystemUiaCore());
     ~TConsoleView();
     TConsoleView(const TConsoleView&) = delete;
     TConsoleView& operator=(const TConsoleView&) = delete;
@@ -28,6 +30,8 @@ public:
     void Append(std::string_view utf8);
     void Clear();
     const window::TranscriptStore& Transcript() const { return Store; }
+    // Where the text shown at the last paint starts.
+    std::size_t FirstVisibleByte() const { return FirstByteInView; }
 
     // The console's font and text colour; the view repaints in them at once. The text colour
     // follows the system's window text (WM_SYSCOLORCHANGE) until a colour other than the one
@@ -49,6 +53,8 @@ private:
 
     HWND Window = nullptr;
     window::TranscriptStore Store;
+    std::size_t FirstByteInView = 0;
+    TConsoleAccessibility Accessibility;
     LOGFONTW LogFont{};
     UniqueFont FontHandle;
     COLORREF Colour = 0;

@@ -1,13 +1,13 @@
 #include "app/ConsoleViewAccessible.h"
 
 #include "app/ConsoleView.h"
+#include "window/ConsoleTextUnits.h"
 
 #include <QAccessibleWidget>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <climits>
-#include <tuple>
 #include <utility>
 
 namespace app {
@@ -16,76 +16,13 @@ using window::TranscriptStore;
 
 namespace {
 
-// Lines longer than this are read in pieces of up to twice the size (see lineAround).
-constexpr std::size_t PieceBytes = 64 * 1024;
 // The most text one event carries.
 constexpr std::size_t AnnouncedBytes = 16 * 1024;
-
-bool isContinuation(char byte)
-{
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
-// The first character start at or after pos.
-std::size_t characterStart(const TranscriptStore& store, std::size_t pos)
-{
-    while (pos < store.size() && isContinuation(store.at(pos)))
-        ++pos;
-    return pos;
-}
 
 QString decode(const TranscriptStore& store, std::size_t from, std::size_t to)
 {
     const std::string bytes = store.bytes(from, to);
     return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-bool isBreak(char byte)
-{
-    return byte == '\n' || byte == '\r';
-}
-
-// A line piece may also end at a multiple of PieceBytes when no line break came in the PieceBytes
-// before it: so only lines longer than that are cut, and the same way from any offset.
-bool isPieceCut(const TranscriptStore& store, std::size_t pos)
-{
-    return pos >= PieceBytes && store.lastBreakIn(pos - PieceBytes, pos) == TranscriptStore::npos;
-}
-
-// The byte range [start, end) of the line that holds byte pos, its line break included. At the
-// end of the text that is the last line, or the empty line behind a final break.
-std::pair<std::size_t, std::size_t> lineAround(const TranscriptStore& store, std::size_t pos)
-{
-    const std::size_t size = store.size();
-    std::size_t at = pos;
-    if (at == size && size > 0 && !isBreak(store.at(size - 1)))
-        --at;
-    // The LF of a CR LF belongs to the line that the CR ends.
-    if (at > 0 && at < size && store.at(at) == '\n' && store.at(at - 1) == '\r')
-        --at;
-
-    const std::size_t cut = at / PieceBytes * PieceBytes;
-    const std::size_t lastBreak = store.lastBreakIn(cut >= PieceBytes ? cut - PieceBytes : 0, at);
-    std::size_t start = lastBreak != TranscriptStore::npos ? lastBreak + 1 : cut == 0 ? 0 : characterStart(store, cut);
-    start = std::min(start, at);
-
-    std::size_t end = size;
-    for (std::size_t from = at, next = cut + PieceBytes; from < size; from = next, next += PieceBytes) {
-        const std::size_t found = store.firstBreakIn(from, std::min(next, size));
-        if (found != TranscriptStore::npos) {
-            end = found + 1;
-            if (store.at(found) == '\r' && end < size && store.at(end) == '\n')
-                ++end;
-            break;
-        }
-        if (next >= size)
-            break;
-        if (isPieceCut(store, next)) {
-            end = characterStart(store, next);
-            break;
-        }
-    }
-    return {start, end};
 }
 
 class TConsoleViewAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
@@ -154,16 +91,19 @@ public:
         case QAccessible::CharBoundary:
             if (pos == transcript.size())
                 return {};
-            to = characterStart(transcript, pos + 1);
+            to = window::CharacterStartFrom(transcript, pos + 1);
             break;
         case QAccessible::NoBoundary:
             from = 0;
             to = transcript.size();
             break;
         case QAccessible::LineBoundary:
-        case QAccessible::ParagraphBoundary:
-            std::tie(from, to) = lineAround(transcript, pos);
+        case QAccessible::ParagraphBoundary: {
+            const window::TTextSpan line = window::LineAround(transcript, pos);
+            from = line.Start;
+            to = line.End;
             break;
+        }
         case QAccessible::WordBoundary:
         case QAccessible::SentenceBoundary:
             return segmentAt(pos, boundary, startOffset, endOffset);
@@ -218,7 +158,7 @@ private:
     // A word or sentence, found within the line that holds pos.
     QString segmentAt(std::size_t pos, QAccessible::TextBoundaryType boundary, int* startOffset, int* endOffset) const
     {
-        const auto [lineStart, lineEnd] = lineAround(store(), pos);
+        const auto [lineStart, lineEnd] = window::LineAround(store(), pos);
         const QString line = decode(store(), lineStart, lineEnd);
         const int lineOffset = utf16(lineStart);
         const qsizetype local = utf16(pos) - lineOffset;
@@ -260,7 +200,7 @@ void announceAppended(TConsoleView& view, std::size_t from)
     if (from >= store.size())
         return;
     if (store.size() - from > AnnouncedBytes)
-        from = characterStart(store, store.size() - AnnouncedBytes);
+        from = window::CharacterStartFrom(store, store.size() - AnnouncedBytes);
     const auto position = static_cast<int>(std::min<std::size_t>(store.utf16Offset(from), INT_MAX));
     QAccessibleTextInsertEvent inserted(&view, position, decode(store, from, store.size()));
     QAccessible::updateAccessibility(&inserted);
@@ -273,7 +213,8 @@ void announceClearing(TConsoleView& view)
     const TranscriptStore& store = view.transcript();
     if (store.empty())
         return;
-    const std::size_t shown = store.size() > AnnouncedBytes ? characterStart(store, AnnouncedBytes) : store.size();
+    const std::size_t shown
+        = store.size() > AnnouncedBytes ? window::CharacterStartFrom(store, AnnouncedBytes) : store.size();
     QAccessibleTextRemoveEvent removed(&view, 0, decode(store, 0, shown));
     QAccessible::updateAccessibility(&removed);
     QAccessibleTextCursorEvent caret(&view, 0);

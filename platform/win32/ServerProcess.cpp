@@ -1,6 +1,7 @@
 #include "platform/ServerProcess.h"
 
 #include "platform/SystemError.h"
+#include "platform/win32/ProcessCalls.h"
 #include "platform/win32/WideText.h"
 
 #include <windows.h>
@@ -21,7 +22,7 @@ constexpr UINT KilledExitCode = 0;
 // vanishes. Children of the server join it by themselves.
 SystemHandle makeJob()
 {
-    SystemHandle job(::CreateJobObjectW(nullptr, nullptr));
+    SystemHandle job(win32::processCalls().CreateJobObject(nullptr, nullptr));
     if (!job)
         return job;
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
@@ -103,6 +104,12 @@ private:
 
 } // namespace
 
+win32::TProcessCalls& win32::processCalls()
+{
+    static TProcessCalls calls;
+    return calls;
+}
+
 ServerProcess ServerProcess::launch(const std::string& exePath, const std::string& workDir,
     const PipeEnd& standardInput, const PipeEnd& standardOutput, const PipeEnd& standardError)
 {
@@ -140,7 +147,7 @@ ServerProcess ServerProcess::launch(const std::string& exePath, const std::strin
         // priority: without the class named, a program run at idle or below-normal priority would
         // hand its own on to the server.
         if (!inheritable.complete()
-            || !::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+            || !win32::processCalls().CreateProcess(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                 NORMAL_PRIORITY_CLASS | CREATE_SUSPENDED | EXTENDED_STARTUPINFO_PRESENT, nullptr,
                 directory.empty() ? nullptr : directory.c_str(), &startup.StartupInfo, &created)) {
             const int error = lastSystemError();
@@ -149,7 +156,7 @@ ServerProcess ServerProcess::launch(const std::string& exePath, const std::strin
     }
     SystemHandle process(created.hProcess);
     const SystemHandle thread(created.hThread);
-    if (!::AssignProcessToJobObject(job.get(), process.get()) || ::ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
+    if (!win32::processCalls().AssignProcessToJobObject(job.get(), process.get()) || ::ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
         const int error = lastSystemError();
         if (!::TerminateProcess(process.get(), KilledExitCode))
             reportSystemError("Cannot end a server that could not be started", lastSystemError());
@@ -207,7 +214,7 @@ void ServerProcess::killAndReap()
         return;
     // Every process of the job at once; the server alone should the job refuse, the rest of the
     // job then going as its handle closes below.
-    if (!::TerminateJobObject(job_.get(), KilledExitCode)) {
+    if (!win32::processCalls().TerminateJobObject(job_.get(), KilledExitCode)) {
         const int jobError = lastSystemError();
         if (!::TerminateProcess(process_.get(), KilledExitCode) && ::WaitForSingleObject(process_.get(), 0) != WAIT_OBJECT_0)
             throw StopError(jobError);

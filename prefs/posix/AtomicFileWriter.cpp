@@ -32,6 +32,7 @@ struct TSystemFailure {
 struct TTempFile {
     std::string Path;
     platform::UniqueFd Fd;  // locked until the file has taken its place
+    int LockError = 0;      // why it could not be made safe from sweeps; it is not written then
 };
 
 struct TFolderAndName {
@@ -148,8 +149,13 @@ std::optional<TTempFile> CreateTempBeside(const TFolderAndName& target, TFileCal
             }
             continue;
         }
-        if (LockAgainstSweeps(fd.get()))
-            return TTempFile{std::move(path), std::move(fd)};
+        try {
+            if (LockAgainstSweeps(fd.get()))
+                return TTempFile{std::move(path), std::move(fd)};
+        } catch (const TSystemFailure& failure) {
+            // The file is there and ours: it is removed as after any failed write.
+            return TTempFile{std::move(path), std::move(fd), failure.Error};
+        }
     }
     error = EEXIST;
     return std::nullopt;
@@ -233,6 +239,8 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes, TFil
             Fail(createError);
         }
         try {
+            if (temp->LockError != 0)
+                Fail(temp->LockError);
             WriteThroughTemp(*temp, target, bytes, calls);
         } catch (const TSystemFailure& failure) {
             if (::unlink(temp->Path.c_str()) != 0) {

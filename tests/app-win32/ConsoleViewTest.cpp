@@ -1,4 +1,5 @@
 #include "app-win32/ConsoleView.h"
+#include "MessageServing.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <vector>
 
 using win32app::TConsoleView;
+using win32app::test::serveUntil;
+using win32app::test::serveWaitingMessages;
 
 namespace {
 
@@ -31,24 +34,6 @@ protected:
     {
         View.reset();
         ::DestroyWindow(Parent);
-    }
-
-    // Dispatches what is waiting, as the window's message loop does when a chunk has been appended.
-    void serveWaitingMessages()
-    {
-        MSG message;
-        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-            ::DispatchMessageW(&message);
-    }
-
-    template <typename Condition>
-    void serveUntil(Condition done)
-    {
-        const auto limit = Clock::now() + 10s;
-        while (!done() && Clock::now() < limit) {
-            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-            serveWaitingMessages();
-        }
     }
 
     HWND Parent = nullptr;

@@ -11,6 +11,7 @@ namespace detail {
 
 Armed State[FunctionCount];
 
+
 const char* const Names[FunctionCount] = {
 #define VELMOR_FAULT_NAME(name) #name,
     VELMOR_FAULT_FUNCTIONS(VELMOR_FAULT_NAME)
@@ -43,37 +44,46 @@ Armed& state(std::string_view function)
 
 namespace {
 
-void arm(std::string_view function, int error, long nth, long times, const void* thread)
+void arm(std::string_view function, int error, long nth, long until, TThreads threads)
 {
-    if (nth < 1 || times < 0)
-        throw std::invalid_argument("A fault needs a call from 1 on and a count from 0 on");
     detail::Armed& armed = detail::state(function);
     // Disarmed while it is set up, so that a call meanwhile sees either the old or the new failure.
     __atomic_store_n(&armed.failFrom, 0, __ATOMIC_RELEASE);
     __atomic_store_n(&armed.calls, 0, __ATOMIC_RELEASE);
     __atomic_store_n(&armed.failed, 0, __ATOMIC_RELEASE);
     __atomic_store_n(&armed.error, error, __ATOMIC_RELEASE);
-    __atomic_store_n(&armed.thread, thread, __ATOMIC_RELEASE);
-    __atomic_store_n(&armed.failUntil, times == 0 ? LONG_MAX : nth + times - 1, __ATOMIC_RELEASE);
+    __atomic_store_n(&armed.threads, static_cast<int>(threads), __ATOMIC_RELEASE);
+    __atomic_store_n(&armed.armingThread, detail::ThisThread(), __ATOMIC_RELEASE);
+    __atomic_store_n(&armed.failUntil, until, __ATOMIC_RELEASE);
     __atomic_store_n(&armed.failFrom, nth, __ATOMIC_RELEASE);
 }
 
 } // namespace
 
-void Fail(std::string_view function, int error, long nth, long times)
+void Fail(std::string_view function, int error, long nth, long times, TThreads threads)
 {
-    arm(function, error, nth, times, nullptr);
+    if (nth < 1 || times < 0)
+        throw std::invalid_argument("A fault needs a call from 1 on and a count from 0 on");
+    arm(function, error, nth, times == 0 ? LONG_MAX : nth + times - 1, threads);
+}
+
+void Count(std::string_view function, TThreads threads)
+{
+    // Armed for a call that never comes.
+    arm(function, 0, LONG_MAX, LONG_MAX, threads);
 }
 
 void FailOnThisThread(std::string_view function, int error, long nth, long times)
 {
-    arm(function, error, nth, times, detail::ThisThread());
+    Fail(function, error, nth, times, TThreads::Arming);
 }
 
 void Reset()
 {
-    for (detail::Armed& armed : detail::State)
+    for (detail::Armed& armed : detail::State) {
         __atomic_store_n(&armed.failFrom, 0, __ATOMIC_RELEASE);
+        __atomic_store_n(&armed.threads, 0, __ATOMIC_RELEASE);
+    }
 }
 
 long Calls(std::string_view function)

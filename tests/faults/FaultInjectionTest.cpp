@@ -90,3 +90,34 @@ TEST(FaultInjection, ForkedChildCountsOnAndExecFails)
 }
 
 } // namespace
+
+TEST(FaultInjection, CountsAndFailsOnlyTheThreadsAskedFor)
+{
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+    char byte = 'x';
+    auto writeElsewhere = [&] {
+        ssize_t written = 0;
+        std::thread([&] { written = ::write(fds[1], &byte, 1); }).join();
+        return written;
+    };
+    {
+        faults::TScopedFault fault("write", EIO, 1, 1, faults::TThreads::Others);
+        EXPECT_EQ(::write(fds[1], &byte, 1), 1);
+        EXPECT_EQ(writeElsewhere(), -1);
+        EXPECT_EQ(faults::Calls("write"), 1);
+    }
+    {
+        faults::TScopedFault fault("write", EIO, 2, 1, faults::TThreads::Arming);
+        EXPECT_EQ(writeElsewhere(), 1);
+        EXPECT_EQ(::write(fds[1], &byte, 1), 1);
+        EXPECT_EQ(::write(fds[1], &byte, 1), -1);
+    }
+    faults::Count("write", faults::TThreads::Others);
+    EXPECT_EQ(::write(fds[1], &byte, 1), 1);
+    EXPECT_EQ(writeElsewhere(), 1);
+    EXPECT_EQ(faults::Calls("write"), 1);
+    faults::Reset();
+    ::close(fds[0]);
+    ::close(fds[1]);
+}

@@ -28,7 +28,8 @@ struct Armed {
     long failUntil;  // the last call to fail
     long failed;     // calls made to fail since arming
     int error;       // the errno they fail with
-    const void* thread;  // the only thread whose calls count and fail; none: every thread's
+    int threads;     // whose calls count: 0 any thread's, 1 the arming thread's, 2 the others'
+    const void* armingThread;
 };
 
 // Tells the calling thread apart from every other one that is running; a forked child is its

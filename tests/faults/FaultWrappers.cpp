@@ -67,8 +67,8 @@ const void* ThisThread()
 bool ShouldFail(Function function)
 {
     Armed& armed = State[function];
-    const void* thread = __atomic_load_n(&armed.thread, __ATOMIC_ACQUIRE);
-    if (thread && thread != ThisThread())
+    const int threads = __atomic_load_n(&armed.threads, __ATOMIC_ACQUIRE);
+    if (threads != 0 && (ThisThread() == __atomic_load_n(&armed.armingThread, __ATOMIC_ACQUIRE)) != (threads == 1))
         return false;
     const long call = __atomic_add_fetch(&armed.calls, 1, __ATOMIC_ACQ_REL);
     const long from = __atomic_load_n(&armed.failFrom, __ATOMIC_ACQUIRE);
@@ -95,7 +95,6 @@ using namespace faults::detail;
 VELMOR_WRAP(ssize_t, read, (int fd, void* buffer, size_t count), (fd, buffer, count))
 VELMOR_WRAP(ssize_t, write, (int fd, const void* buffer, size_t count), (fd, buffer, count))
 VELMOR_WRAP(ssize_t, pwrite, (int fd, const void* buffer, size_t count, off_t offset), (fd, buffer, count, offset))
-VELMOR_WRAP(int, close, (int fd), (fd))
 VELMOR_WRAP(int, pipe2, (int* fds, int flags), (fds, flags))
 VELMOR_WRAP(int, dup2, (int from, int to), (from, to))
 VELMOR_WRAP(int, fstat, (int fd, void* info), (fd, info))
@@ -110,7 +109,6 @@ VELMOR_WRAP(int, unlink, (const char* path), (path))
 VELMOR_WRAP(int, unlinkat, (int folder, const char* path, int flags), (folder, path, flags))
 VELMOR_WRAP(int, faccessat, (int folder, const char* path, int mode, int flags), (folder, path, mode, flags))
 VELMOR_WRAP(ssize_t, readlink, (const char* path, char* buffer, size_t size), (path, buffer, size))
-VELMOR_WRAP(int, closedir, (void* folder), (folder))
 VELMOR_WRAP(pid_t, fork, (), ())
 VELMOR_WRAP(int, execve, (const char* path, char* const* argv, char* const* envp), (path, argv, envp))
 VELMOR_WRAP(int, setpgid, (pid_t pid, pid_t group), (pid, group))
@@ -125,6 +123,20 @@ VELMOR_WRAP(int, sigprocmask, (int how, const void* set, void* old), (how, set, 
 VELMOR_WRAP(int, sched_setaffinity, (pid_t pid, size_t size, const void* set), (pid, size, set))
 VELMOR_WRAP(int, madvise, (void* address, size_t length, int advice), (address, length, advice))
 #undef VELMOR_WRAP
+
+// Linux releases the descriptor (and the listing) whatever close() and closedir() report, so a
+// failed one has closed it too.
+extern "C" int close(int fd)
+{
+    const int result = reinterpret_cast<int (*)(int)>(real(Fn_close, "close"))(fd);
+    return ShouldFail(Fn_close) ? -1 : result;
+}
+
+extern "C" int closedir(void* folder)
+{
+    const int result = reinterpret_cast<int (*)(void*)>(real(Fn_closedir, "closedir"))(folder);
+    return ShouldFail(Fn_closedir) ? -1 : result;
+}
 
 extern "C" void* opendir(const char* path)
 {

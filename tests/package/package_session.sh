@@ -79,7 +79,11 @@ done
 grep -q "<release version=\"$version\" date=\"[0-9]\{4\}-[0-9][0-9]-[0-9][0-9]\"" \
   "$root/usr/share/metainfo/org.velmor.VelmorWrapper.metainfo.xml" || fail "the metainfo's release is not $version"
 # Errors and warnings fail; what remains is at the information level and below.
-lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || fail "lintian: $(cat "$work/lintian.log")"
+# Lintian leaves a scratch file of its own in the temporary folder now and then: it gets one
+# inside ours.
+mkdir "$work/lintian-tmp"
+TMPDIR="$work/lintian-tmp" lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 \
+  || fail "lintian: $(cat "$work/lintian.log")"
 for size in "${sizes[@]}"; do
   file "$root/usr/share/icons/hicolor/${size}x${size}/apps/velmorwrapper.png" | grep -q ": PNG image data, $size x $size," \
     || fail "the ${size}x${size} icon is $(file -b "$root/usr/share/icons/hicolor/${size}x${size}/apps/velmorwrapper.png")"

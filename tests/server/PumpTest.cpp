@@ -121,6 +121,9 @@ TEST(Pump, EndsAndClosesBothReadEnds)
             ASSERT_TRUE(mainThread->serveUntil([&] { return delivered; }, 5s));
             pump->Terminate();
         }
+        // The turn under way may still hand over a chunk, and the probes below write to the pipes:
+        // with nobody serving the main thread any more, such a hand-over is refused, not left waiting.
+        mainThread->close();
         pump.reset();
         EXPECT_EQ(delivered, !c.stopBeforeRunning);
         EXPECT_TRUE(readerClosed(output.write));
