@@ -1,7 +1,7 @@
 // The C library functions the program calls, defined again in the test program: each passes its
 // call on to the next definition (the C library's, or a sanitizer's in front of it) unless a
 // failure is armed for it. Deliberately no system header that declares any of them: a definition
-// must not meet the library's own declaration, whose exception specification differs.
+// must not meet the library's own declaration, which differs from ours in its noexcept.
 #include "tests/faults/FaultTable.h"
 
 #include <cerrno>
