@@ -77,6 +77,30 @@ std::optional<std::string> TExecutableOpenDialog::Execute(HWND owner)
     return utf8FromWide(FileName);
 }
 
+std::optional<std::string> SaveFileBox(HWND owner, const wchar_t* title, const std::string& defaultName)
+{
+    std::wstring buffer = wideFromUtf8(defaultName);
+    buffer.resize(32768, L'\0');
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.lpstrFilter = L"Log Files (*.log)\0*.log\0Text Files (*.txt)\0*.txt\0All Files\0*.*\0";
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = buffer.data();
+    dialog.nMaxFile = static_cast<DWORD>(buffer.size());
+    dialog.lpstrTitle = title;
+    dialog.lpstrDefExt = L"log";
+    dialog.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_NOTESTFILECREATE
+        | OFN_ENABLESIZING | OFN_EXPLORER;
+    if (!::GetSaveFileNameW(&dialog)) {
+        // Zero is a cancel; anything else is a failure of the dialog itself.
+        if (const DWORD error = ::CommDlgExtendedError())
+            throw std::runtime_error("The save dialog failed (error " + std::to_string(error) + ")");
+        return std::nullopt;
+    }
+    return utf8FromWide(buffer.c_str());
+}
+
 namespace {
 
 // What the font dialog's controls show of the font: face, style, size, script and the two

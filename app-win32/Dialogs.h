@@ -31,6 +31,10 @@ private:
     DWORD FilterIndex = 1;
 };
 
+// The save dialog with `title`, offering defaultName (UTF-8) in the folder the system chooses and
+// asking before it replaces a file; the chosen full path, or nothing when cancelled.
+std::optional<std::string> SaveFileBox(HWND owner, const wchar_t* title, const std::string& defaultName);
+
 // The font dialog with effects (underline, strike-out, colour) and script, starting from `font`
 // and `colour`; false when cancelled, leaving both as they were. OK with the font unchanged in
 // the dialog leaves `font` as it was, also when its face is missing and the dialog showed another.

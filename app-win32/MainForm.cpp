@@ -325,6 +325,12 @@ void TMainForm::Command(int id)
     case IDM_FONT:
         handler = &TMainWindowLogic::FontItemClick;
         break;
+    case IDM_SAVE_CONSOLE_AS:
+        handler = &TMainWindowLogic::SaveConsoleAsItemClick;
+        break;
+    case IDM_KEEP_LOG:
+        handler = &TMainWindowLogic::KeepLogItemClick;
+        break;
     case IDC_SEND_BUTTON:
         handler = &TMainWindowLogic::SendButtonClick;
         break;

@@ -63,6 +63,10 @@ public:
     void FocusEntry() override;
     void ShowServerEnded(bool ended) override;
     void CloseWindow() override;
+    // The log of every run and File > Save Console As.
+    void CheckKeepLogItem(bool checked) override;
+    std::optional<std::string> ChooseSaveFile(const std::string& defaultName) override;
+    window::TranscriptSnapshot ConsoleSnapshot() override;
 
 private:
     // Posted to show the errors waiting in LaterErrors.

@@ -124,4 +124,21 @@ void TMainForm::CloseWindow()
     ::SendMessageW(Window, WM_CLOSE, 0, 0);
 }
 
+// The log of every run and File > Save Console As.
+
+void TMainForm::CheckKeepLogItem(bool checked)
+{
+    ::CheckMenuItem(MainMenu, IDM_KEEP_LOG, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+std::optional<std::string> TMainForm::ChooseSaveFile(const std::string& defaultName)
+{
+    return SaveFileBox(Window, L"Save Console As", defaultName);
+}
+
+window::TranscriptSnapshot TMainForm::ConsoleSnapshot()
+{
+    return MainMemo->Transcript().snapshot();
+}
+
 } // namespace win32app

@@ -43,6 +43,15 @@ std::optional<QString> TQtDialogs::LocateFile(QFileDialog& dialog)
     return dialog.selectedFiles().first();
 }
 
+std::optional<QString> TQtDialogs::ChooseSaveFile(QWidget* parent, const QString& defaultName)
+{
+    const QString chosen = QFileDialog::getSaveFileName(parent, QStringLiteral("Save Console As"), defaultName,
+        QStringLiteral("Log files (*.log);;Text files (*.txt);;All files (*)"));
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen;
+}
+
 std::optional<QFont> TQtDialogs::ChooseFont(QWidget* parent, const QFont& current)
 {
     QFontDialog dialog(current, parent);

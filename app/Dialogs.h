@@ -21,6 +21,9 @@ public:
     virtual std::optional<QFont> ChooseFont(QWidget* parent, const QFont& current) = 0;
     // The standard error box titled with the program's name.
     virtual void ShowError(QWidget* parent, const QString& message) = 0;
+    // The save dialog titled "Save Console As", offering defaultName; the chosen file, or nothing
+    // when cancelled.
+    virtual std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& defaultName) = 0;
 };
 
 // The real dialogs.
@@ -30,6 +33,7 @@ public:
     std::optional<QString> LocateFile(QFileDialog& dialog) override;
     std::optional<QFont> ChooseFont(QWidget* parent, const QFont& current) override;
     void ShowError(QWidget* parent, const QString& message) override;
+    std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& defaultName) override;
 };
 
 // The error box's text: the message, with "." added when it does not end in one.

@@ -42,6 +42,8 @@ void TMainForm::ConnectHandlers()
         {ClearItem, &TMainWindowLogic::ClearItemClick},
         {VelmorLocationItem, &TMainWindowLogic::VelmorLocationItemClick},
         {FontItem, &TMainWindowLogic::FontItemClick},
+        {SaveConsoleAsItem, &TMainWindowLogic::SaveConsoleAsItemClick},
+        {KeepLogItem, &TMainWindowLogic::KeepLogItemClick},
     };
     for (auto [item, handler] : commands)
         connect(item, &QAction::triggered, this, [this, handler = handler] { Logic->Guarded([&] { (*Logic.*handler)(); }); });

@@ -42,6 +42,7 @@ public:
     QAction* StartItem;
     QAction* StopItem;
     QAction* FileSeparator;
+    QAction* SaveConsoleAsItem;
     QAction* ExitItem;
     QMenu* EditMenu;
     QAction* CopyItem;
@@ -49,6 +50,7 @@ public:
     QAction* ClearItem;
     QMenu* OptionsMenu;
     QAction* VelmorLocationItem;
+    QAction* KeepLogItem;
     QAction* FontItem;
     QAction* OptionsSeparator;
     QAction* StartServerAutomaticallyItem;
@@ -108,6 +110,10 @@ private:
     void FocusEntry() override;
     void ShowServerEnded(bool ended) override;
     void CloseWindow() override;
+    // The log of every run and File > Save Console As.
+    void CheckKeepLogItem(bool checked) override;
+    std::optional<std::string> ChooseSaveFile(const std::string& defaultName) override;
+    window::TranscriptSnapshot ConsoleSnapshot() override;
 
     TDialogs& Dialogs;
     std::shared_ptr<QtMainThreadInvoker> MainThread;

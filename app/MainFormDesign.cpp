@@ -78,6 +78,7 @@ void TMainForm::CreateComponents()
     StartItem = addItem(FileMenu, "StartItem", QStringLiteral("&Start Server"));
     StopItem = addItem(FileMenu, "StopItem", QStringLiteral("S&top Server"), false);
     FileSeparator = addSeparator(FileMenu, "FileSeparator");
+    SaveConsoleAsItem = addItem(FileMenu, "SaveConsoleAsItem", QStringLiteral("Save Console &As..."));
     ExitItem = addItem(FileMenu, "ExitItem", QStringLiteral("E&xit and Shut Down Server"));
 
     EditMenu = addMenu(menuBar(), "EditMenu", QStringLiteral("&Edit"));
@@ -87,6 +88,8 @@ void TMainForm::CreateComponents()
 
     OptionsMenu = addMenu(menuBar(), "OptionsMenu", QStringLiteral("&Options"));
     VelmorLocationItem = addItem(OptionsMenu, "VelmorLocationItem", QStringLiteral("Velmor &Location..."));
+    KeepLogItem = addItem(OptionsMenu, "KeepLogItem", QStringLiteral("&Keep a Log File"));
+    KeepLogItem->setCheckable(true);
     FontItem = addItem(OptionsMenu, "FontItem", QStringLiteral("&Font..."));
     OptionsSeparator = addSeparator(OptionsMenu, "OptionsSeparator");
     StartServerAutomaticallyItem =

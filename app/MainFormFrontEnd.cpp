@@ -73,4 +73,24 @@ void TMainForm::CloseWindow()
     close();
 }
 
+// The log of every run and File > Save Console As.
+
+void TMainForm::CheckKeepLogItem(bool checked)
+{
+    KeepLogItem->setChecked(checked);
+}
+
+std::optional<std::string> TMainForm::ChooseSaveFile(const std::string& defaultName)
+{
+    std::optional<QString> chosen = Dialogs.ChooseSaveFile(this, QString::fromLocal8Bit(defaultName));
+    if (!chosen)
+        return std::nullopt;
+    return chosen->toLocal8Bit().toStdString();
+}
+
+window::TranscriptSnapshot TMainForm::ConsoleSnapshot()
+{
+    return MainMemo->transcript().snapshot();
+}
+
 } // namespace app

@@ -33,6 +33,10 @@ public:
     {
         return Ending ? std::nullopt : Shown.ChooseFont(parent, current);
     }
+    std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& defaultName) override
+    {
+        return Ending ? std::nullopt : Shown.ChooseSaveFile(parent, defaultName);
+    }
     void ShowError(QWidget* parent, const QString& message) override
     {
         if (!Ending)

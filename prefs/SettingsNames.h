@@ -9,6 +9,8 @@ inline constexpr std::string_view kSettingsFileName = "VelmorWrapper.ini";
 
 inline constexpr std::string_view kServerSection = "Server";
 inline constexpr std::string_view kExePathKey = "ExePath";
+// "1" when every run keeps a log file; written only once the operator has changed it.
+inline constexpr std::string_view kKeepLogKey = "KeepLog";
 
 inline constexpr std::string_view kWindowSection = "Window";
 inline constexpr std::string_view kFontNameKey = "FontName";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "prefs/ConsoleFont.h"
+#include "window/TranscriptStore.h"
 
 #include <optional>
 #include <string>
@@ -53,6 +54,15 @@ public:
     virtual void ShowServerEnded(bool ended) = 0;
     // Asks the window to close; its close query decides.
     virtual void CloseWindow() = 0;
+
+    // The log of every run and File > Save Console As.
+    // Shows Options > Keep a Log File checked or not.
+    virtual void CheckKeepLogItem(bool checked) = 0;
+    // The save dialog titled "Save Console As", offering defaultName; the chosen path, or nothing
+    // when cancelled.
+    virtual std::optional<std::string> ChooseSaveFile(const std::string& defaultName) = 0;
+    // The console's whole transcript as it stands now.
+    virtual TranscriptSnapshot ConsoleSnapshot() = 0;
 };
 
 } // namespace window

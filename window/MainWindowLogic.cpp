@@ -14,6 +14,8 @@ TMainWindowLogic::TMainWindowLogic(TMainWindowFrontEnd& frontEnd, const std::str
     if (IniFile->OpenError())
         FrontEnd.ShowError(*IniFile->OpenError());
     ApplyStoredConsoleFont();
+    LogFolder = TConsoleLog::FolderBeside(settingsPath);
+    FrontEnd.CheckKeepLogItem(KeepLog());
 }
 
 TMainWindowLogic::~TMainWindowLogic()
@@ -37,6 +39,8 @@ void TMainWindowLogic::Guarded(const std::function<void()>& action)
 void TMainWindowLogic::AppendText(std::string_view Utf8)
 {
     FrontEnd.AppendToConsole(Utf8);
+    if (Log)
+        Log->Append(Utf8);
     FrontEnd.EnableItem(TMenuItem::Copy, true);
 }
 

@@ -3,10 +3,13 @@
 #include "platform/ConsoleText.h"
 #include "server/OutgoingQueue.h"
 #include "window/CommandHistory.h"
+#include "window/ConsoleLog.h"
+#include "window/ConsoleSave.h"
 #include "window/MainWindowFrontEnd.h"
 #include "window/ServerConsoleText.h"
 
 #include <functional>
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,6 +86,13 @@ public:
     // Options menu: the console font.
     void FontItemClick();
 
+    // The log of every run (Options > Keep a Log File) and File > Save Console As
+    // (ConsoleLogCommands.cpp). A log is kept in the folder "logs" beside the settings file.
+    void KeepLogItemClick();
+    void SaveConsoleAsItemClick();
+    // Whether a Save Console As is still writing its file.
+    bool SavingConsole() const;
+
     // The current or last server run, or none before the first start.
     std::shared_ptr<server::TVelmorController> Controller;
     std::unique_ptr<prefs::TSettingsFile> IniFile;
@@ -102,6 +112,14 @@ private:
     // The lines sent in this run, for Up and Down in the entry.
     TCommandHistory CommandHistory;
     TServerConsoleText ServerText;
+
+    // The log of every run and File > Save Console As.
+    bool KeepLog() const;
+    // A new run: a new log when the item is checked.
+    void StartLog();
+    std::string LogFolder;
+    std::unique_ptr<TConsoleLog> Log;
+    std::list<std::unique_ptr<TConsoleSave>> Saves;
 };
 
 } // namespace window

@@ -77,6 +77,7 @@ try {
     Controller->OnServerEnded = [this](server::TVelmorController&, const platform::ProcessEnd& end) { ServerEnded(end); };
     FrontEnd.ShowServerEnded(false);
     ServerText.Reset();
+    StartLog();
     StartServer();
     FrontEnd.EnableItem(TMenuItem::Start, false);
     FrontEnd.EnableItem(TMenuItem::Stop, true);

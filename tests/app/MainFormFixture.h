@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace mainformtest {
 
@@ -25,6 +26,11 @@ public:
     std::optional<QString> LocateFile(QFileDialog&) override;
     std::optional<QFont> ChooseFont(QWidget*, const QFont& current) override;
     void ShowError(QWidget*, const QString& message) override { errors << message; }
+    std::optional<QString> ChooseSaveFile(QWidget*, const QString& defaultName) override
+    {
+        offeredSaveNames << defaultName;
+        return std::exchange(saveFile, std::nullopt);
+    }
 
     std::deque<bool> confirmAnswers;  // No once they run out
     std::function<void()> whileAsking;
@@ -34,6 +40,8 @@ public:
     std::optional<QFont> font;
     QFont fontDialogStartedWith;
     QStringList errors;
+    std::optional<QString> saveFile;  // the next save dialog's answer; cancelled when empty
+    QStringList offeredSaveNames;
 };
 
 QByteArray readAll(const QString& path);

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace windowtest {
@@ -19,8 +20,16 @@ public:
     bool ChooseConsoleFont() override;
     void ShowError(const std::string& message) override { errors.push_back(message); }
     void ShowErrorLater(const std::string& message) override { laterErrors.push_back(message); }
-    void AppendToConsole(std::string_view utf8) override { console.append(utf8); }
-    void ClearConsole() override { console.clear(); }
+    void AppendToConsole(std::string_view utf8) override
+    {
+        console.append(utf8);
+        transcript.append(utf8);
+    }
+    void ClearConsole() override
+    {
+        console.clear();
+        transcript.clear();
+    }
     void CopyConsole() override { clipboard = console; }
     prefs::TConsoleFontSettings ConsoleFont() override { return font; }
     void SetConsoleFont(const prefs::TConsoleFontSettings& shown) override { font = shown; }
@@ -31,6 +40,15 @@ public:
     void FocusEntry() override { ++entryFocused; }
     void ShowServerEnded(bool ended) override { serverEndedShown = ended; }
     void CloseWindow() override { ++closeRequests; }
+
+    // The log of every run and File > Save Console As.
+    void CheckKeepLogItem(bool checked) override { keepLogChecked = checked; }
+    std::optional<std::string> ChooseSaveFile(const std::string& defaultName) override
+    {
+        offeredSaveNames.push_back(defaultName);
+        return std::exchange(saveFile, std::nullopt);
+    }
+    window::TranscriptSnapshot ConsoleSnapshot() override { return transcript.snapshot(); }
 
     // Whether the menu shows a stopped (Start enabled, Stop not) or a running server.
     bool MenuShowsRunning() const;
@@ -52,6 +70,12 @@ public:
     int entryFocused = 0;
     std::optional<bool> serverEndedShown;
     int closeRequests = 0;
+
+    // The log of every run and File > Save Console As.
+    std::optional<bool> keepLogChecked;
+    std::optional<std::string> saveFile;  // the next save dialog's answer; cancelled when empty
+    std::vector<std::string> offeredSaveNames;
+    window::TranscriptStore transcript;  // the console's text as a view holds it
 };
 
 } // namespace windowtest

@@ -1,0 +1,131 @@
+#include "window/ConsoleLog.h"
+
+#include "platform/AnsiText.h"
+#include "platform/FailureReason.h"
+#include "platform/OutputFile.h"
+
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+namespace window {
+namespace {
+
+std::filesystem::path pathOf(const std::string& utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+// The file of the run, made new: a second start within the same second gets "-2", and so on.
+platform::OutputFile createLogFile(const std::string& folder, TConsoleLog::Clock::time_point start)
+{
+    std::error_code failure;
+    std::filesystem::create_directories(pathOf(folder), failure);
+    if (failure)
+        throw std::system_error(failure, folder);
+    const std::string name = TConsoleLog::FileName(start);
+    const std::string stem = folder + "/" + name.substr(0, name.size() - std::string_view(".log").size());
+    for (int copy = 1;; ++copy) {
+        const std::string path = stem + (copy == 1 ? "" : "-" + std::to_string(copy)) + ".log";
+        try {
+            return platform::OutputFile(path, platform::OutputFile::Mode::CreateNew);
+        } catch (const std::system_error& error) {
+            if (!platform::OutputFile::isFileExists(error.code().value()) || copy == 100)
+                throw;
+        }
+    }
+}
+
+} // namespace
+
+TConsoleLog::TConsoleLog(std::string folder, Clock::time_point start,
+    std::shared_ptr<platform::MainThreadInvoker> mainThread, std::function<void(const std::string&)> onFailure)
+    : Pending(std::make_shared<Queue>()),
+      Writer(
+          [queue = Pending, folder = std::move(folder), start] { return WriteFile(*queue, folder, start); },
+          std::move(mainThread),
+          [onFailure = std::move(onFailure)](const std::optional<std::string>& failure) {
+              if (failure)
+                  onFailure(*failure);
+          })
+{
+}
+
+TConsoleLog::~TConsoleLog()
+{
+    {
+        std::lock_guard lock(Pending->Mutex);
+        Pending->Ending = true;
+    }
+    Pending->Changed.notify_one();
+}
+
+void TConsoleLog::Append(std::string_view utf8)
+{
+    bool wasEmpty = false;
+    {
+        std::lock_guard lock(Pending->Mutex);
+        if (Pending->GivenUp)
+            return;
+        wasEmpty = Pending->Waiting.empty();
+        Pending->Waiting.append(utf8);
+    }
+    // The writer only sleeps on an empty queue; during a flood it finds the text without a wake-up.
+    if (wasEmpty)
+        Pending->Changed.notify_one();
+}
+
+std::string TConsoleLog::FolderBeside(const std::string& settingsPath)
+{
+    const std::u8string folder = (pathOf(settingsPath).parent_path() / "logs").u8string();
+    return std::string(folder.begin(), folder.end());
+}
+
+std::string TConsoleLog::FileName(Clock::time_point start)
+{
+    const std::time_t seconds = Clock::to_time_t(start);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &seconds);
+#else
+    localtime_r(&seconds, &local);
+#endif
+    char name[64];
+    std::strftime(name, sizeof name, "Velmor-%Y-%m-%d-%H%M%S.log", &local);
+    return name;
+}
+
+std::optional<std::string> TConsoleLog::WriteFile(Queue& queue, const std::string& folder, Clock::time_point start)
+{
+    auto giveUp = [&queue](std::string reason) {
+        std::lock_guard lock(queue.Mutex);
+        queue.GivenUp = true;
+        queue.Waiting = std::string();
+        return std::optional<std::string>(std::move(reason));
+    };
+    try {
+        platform::OutputFile file = createLogFile(folder, start);
+        std::string text;
+        for (;;) {
+            {
+                std::unique_lock lock(queue.Mutex);
+                queue.Changed.wait(lock, [&queue] { return queue.Ending || !queue.Waiting.empty(); });
+                if (queue.Waiting.size() > MaxWaiting)
+                    return giveUp("the disk does not keep up with the server's output");
+                if (queue.Waiting.empty())
+                    break;
+                text.clear();
+                std::swap(text, queue.Waiting);
+            }
+            // Written straight to the system as it comes, so that what was received is on disk
+            // within moments, not when a buffer fills.
+            file.write(platform::ansiFromUtf8(text));
+        }
+        file.close();
+        return std::nullopt;
+    } catch (const std::exception& error) {
+        return giveUp(platform::failureReason(error));
+    }
+}
+
+} // namespace window

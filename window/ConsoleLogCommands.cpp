@@ -1,0 +1,71 @@
+// The log of every run (Options > Keep a Log File) and File > Save Console As.
+#include "window/MainWindowLogic.h"
+
+#include "platform/ConsoleText.h"
+#include "platform/FailureReason.h"
+#include "prefs/SettingsFile.h"
+#include "prefs/SettingsNames.h"
+#include "window/CommandFailure.h"
+
+#include <algorithm>
+
+namespace window {
+
+bool TMainWindowLogic::KeepLog() const
+{
+    return IniFile->ReadString(prefs::kServerSection, prefs::kKeepLogKey, "") == "1";
+}
+
+void TMainWindowLogic::KeepLogItemClick()
+try {
+    const bool keep = !KeepLog();
+    IniFile->WriteString(prefs::kServerSection, prefs::kKeepLogKey, keep ? "1" : "0");
+    FrontEnd.CheckKeepLogItem(keep);
+    // Unchecked, the running log ends now; checked, the next start begins one.
+    if (!keep)
+        Log.reset();
+    IniFile->UpdateFile();
+} catch (...) {
+    RethrowAsFailureOf("Cannot change the log setting");
+}
+
+void TMainWindowLogic::StartLog()
+{
+    Log.reset();
+    if (!KeepLog())
+        return;
+    auto tellFailure = [this](const std::string& reason) {
+        Log.reset();
+        AppendText(std::string("(The log file cannot be written: ") + reason + ". Logging stops for this run.)"
+            + platform::ConsoleLineEnd);
+    };
+    try {
+        Log = std::make_unique<TConsoleLog>(LogFolder, TConsoleLog::Clock::now(), MainThread, tellFailure);
+    } catch (const std::exception& failure) {
+        tellFailure(platform::failureReason(failure));
+    }
+}
+
+void TMainWindowLogic::SaveConsoleAsItemClick()
+try {
+    // The transcript as it stands at the click: what arrives while the dialog is open is not in it.
+    TranscriptSnapshot transcript = FrontEnd.ConsoleSnapshot();
+    std::optional<std::string> path = FrontEnd.ChooseSaveFile(TConsoleSave::DefaultFileName(std::chrono::system_clock::now()));
+    if (!path)
+        return;
+    std::erase_if(Saves, [](const std::unique_ptr<TConsoleSave>& save) { return save->Finished(); });
+    Saves.push_back(std::make_unique<TConsoleSave>(std::move(transcript), *path, MainThread,
+        [this](const std::optional<std::string>& failure) {
+            if (failure)
+                FrontEnd.ShowError("Cannot save the console: " + *failure);
+        }));
+} catch (...) {
+    RethrowAsFailureOf("Cannot save the console");
+}
+
+bool TMainWindowLogic::SavingConsole() const
+{
+    return std::any_of(Saves.begin(), Saves.end(), [](const std::unique_ptr<TConsoleSave>& save) { return !save->Finished(); });
+}
+
+} // namespace window
