@@ -292,8 +292,17 @@ wait_for 60 "the error box to close" no_window_titled "VelmorWrapper"
 menu_command o l
 locate "$demo"
 
-log "File > Exit closes the program and takes its icon out of the tray"
+log "Options > Keep a Log File, then a run: its log is written beside the settings, with CR LF"
+menu_command o k
+wait_for 60 "the item to be stored" grep -qx $'KeepLog=1\r' "$settings"
+menu_command f s
+type_command "say logged"
+copy_transcript_until "the answer to the logged command" -x '\[Server\] logged'
+
+log "File > Exit, answered Yes, closes the program and takes its icon out of the tray"
 menu_command f x
+wait_for 60 "the exit question to have the focus" focused_dialog "Confirm"
+xdotool key Return
 program_gone() { ! kill -0 "$program" 2>/dev/null; }
 wait_for 60 "the program to end" program_gone
 exit_code=0
@@ -304,6 +313,16 @@ wait_for 60 "the icon to leave the tray" no_icon_in_tray
 log "the settings file, byte for byte"
 printf '[Window]\r\nFontName=Tahoma\r\nFontSize=10\r\nFontStyle=[]\r\n\r\n[Server]\r\nExePath=%s\r\n\r\n' "$demo" \
   >"$work/expected.ini"
-cmp "$work/expected.ini" "$settings" || fail "settings file differs: $(od -c "$settings" | head -n 20)"
+grep -v -x $'KeepLog=1\r' "$settings" | cmp "$work/expected.ini" - \
+  || fail "settings file differs: $(od -c "$settings" | head -n 20)"
+
+log "the run's log file"
+logs=("$folder/logs"/Velmor-*.log)
+[[ ${#logs[@]} -eq 1 && -f ${logs[0]} ]] || fail "one log file in logs: ${logs[*]}"
+[[ $(basename "${logs[0]}") =~ ^Velmor-[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}\.log$ ]] || fail "log file name ${logs[0]}"
+[[ $(head -n 1 "${logs[0]}") == "Starting Velmor in $demo..."$'\r' ]] || fail "the log begins with the start line and CR LF"
+grep -qx $'say logged\r' "${logs[0]}" || fail "the log holds the echoed command"
+grep -qx $'\\[Server\\] logged\r' "${logs[0]}" || fail "the log holds the server's answer"
+grep -qx $'Done.\r' "${logs[0]}" || fail "the log holds the stop lines of the exit"
 
 log "operator session under Wine: 1 passed, 0 failed"

@@ -190,13 +190,27 @@ wait_for 60 "the program's icon in the tray" icon_in_tray
 icon=$(printf '%d' "$(tray_icon)")
 window_hex=""
 use_main_window
+log "Options > Keep a Log File, then File > Start Server: the run's log is written beside the settings"
+menu_command o k
+wait_for 60 "the item to be stored" grep -qx $'KeepLog=1\r' "$settings"
 menu_command f s
 copy_transcript_until "the banner of the second run" -x 'Server ready. Type "help" for a list of commands.'
 no_window_titled "Locate Velmor Executable" || fail "the stored path is used without the dialog"
 pgrep -f "^$demo" >/dev/null || fail "the server runs"
+type_command "say logged"
+copy_transcript_until "the answer to the logged command" -x '\[Server\] logged'
 kill -TERM "$program"
 expect_clean_end "after the termination request"
 wait_for 60 "no server process left" no_server_left
-cmp "$work/expected.ini" "$settings" || fail "settings file changed: $(od -c "$settings" | head -n 20)"
+grep -v -x $'KeepLog=1\r' "$settings" | cmp "$work/expected.ini" - \
+  || fail "settings file changed beyond the item: $(od -c "$settings" | head -n 20)"
+logs=("$prefix/bin/logs"/Velmor-*.log)
+[[ ${#logs[@]} -eq 1 && -f ${logs[0]} ]] || fail "one log file in bin/logs: ${logs[*]}"
+[[ $(basename "${logs[0]}") =~ ^Velmor-[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}\.log$ ]] || fail "log file name ${logs[0]}"
+[[ $(head -n 1 "${logs[0]}") == "Starting Velmor in $demo..." ]] || fail "the log begins with the start line"
+grep -qx 'say logged' "${logs[0]}" || fail "the log holds the echoed command"
+grep -qx '\[Server\] logged' "${logs[0]}" || fail "the log holds the server's answer"
+# Everything the window showed until the copy is in the log, in the same order.
+cmp -n "$(stat -c %s "$transcript")" "$transcript" "${logs[0]}" || fail "the log holds what the console showed"
 
 log "operator session: 1 passed, 0 failed"
