@@ -10,8 +10,11 @@
 
 #include "app/ConsoleView.h"
 #include "app/QtMainThreadInvoker.h"
+#include "platform/ServedMainThread.h"
 #include "platform/Utf8Stream.h"
 #include "server/VelmorController.h"
+#include "window/ConsoleLog.h"
+#include "window/ConsoleSave.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,6 +32,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <fstream>
 #include <map>
@@ -333,6 +337,67 @@ double idleWakeUpsPerSecond()
     return static_cast<double>(after - before - 1) / static_cast<double>(Span.count());
 }
 
+// A folder of the benchmark's own under the system's temporary folder, removed with what it holds.
+struct ScratchFolder {
+    ScratchFolder()
+    {
+        std::string name = (std::filesystem::temp_directory_path() / "velmor-bench.XXXXXX").string();
+        if (!::mkdtemp(name.data()))
+            throw std::runtime_error("cannot make a temporary folder");
+        Path = name;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;  // a benchmark's leftover in the temporary folder harms nothing
+        std::filesystem::remove_all(Path, ignored);
+    }
+    std::filesystem::path Path;
+};
+
+// File > Save Console As of a transcript of `bytes` in a shown window: how fast it is written, how
+// long the window's input waits meanwhile, and whether the file holds the transcript's bytes.
+int saveConsole(std::size_t bytes)
+{
+    BenchWindow window;
+    auto* view = window.addConsole<app::TConsoleView>();
+    window.show();
+    std::string lines;
+    for (int i = 0; lines.size() < 8 * 1024 * 1024; ++i)
+        lines += "Line " + std::to_string(i) + " of the server's output, as long as most of them are.\n";
+    for (std::size_t held = 0; held < bytes; held += lines.size())
+        view->appendUtf8(lines);
+    runEventLoopFor(std::chrono::milliseconds(500));
+
+    ScratchFolder folder;
+    const std::string path = (folder.Path / "saved.log").string();
+    auto mainThread = std::make_shared<app::QtMainThreadInvoker>();
+    InputProbe input;
+    input.startCounting();
+    bool done = false;
+    std::optional<std::string> failure;
+    const auto start = Clock::now();
+    window::TConsoleSave save(view->transcript().snapshot(), path, mainThread, [&](const std::optional<std::string>& why) {
+        failure = why;
+        done = true;
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const double took = seconds(Clock::now() - start);
+    if (failure)
+        throw std::runtime_error("the save failed: " + *failure);
+
+    std::ifstream file(path, std::ios::binary);
+    bool same = std::filesystem::file_size(path) == view->transcript().size();
+    std::string read;
+    view->transcript().forEachPiece(0, view->transcript().size(), [&](std::string_view piece) {
+        read.resize(piece.size());
+        same = same && file.read(read.data(), static_cast<std::streamsize>(read.size())) && read == piece;
+    });
+    std::printf("save_mbps=%.1f\nsave_input_latency_ms_max=%.1f\nsave_bytes_exact=%d\n",
+        view->transcript().size() / MB / took, input.maxLatencyMs(), same ? 1 : 0);
+    return 0;
+}
+
 // One measurement in this process; prints its figures as name=value lines.
 // Arguments: what, bytes and optionally the shape of the output.
 int runOne(int argc, char* argv[])
@@ -351,6 +416,8 @@ int runOne(int argc, char* argv[])
         std::printf("wakeups_per_s=%.2f\n", idleWakeUpsPerSecond());
         return 0;
     }
+    if (what == "save")
+        return saveConsole(bytes);
     BenchWindow window;
     FloodResult result;
     // As the main window takes server output: checked as UTF-8 and stored as it stands.
@@ -363,6 +430,28 @@ int runOne(int argc, char* argv[])
         auto* view = window.addConsole<app::TConsoleView>();
         result = flood(window, [&](const std::string& text) { view->appendUtf8(stream.take(text)); }, bytes,
             NoCap, what == "view" ? feedThroughController : feedDirectly);
+    } else if (what == "view_log") {
+        // As "view", with every chunk also going to the run's log file, as Keep a Log File does.
+        auto* view = window.addConsole<app::TConsoleView>();
+        ScratchFolder folder;
+        auto logThread = std::make_shared<platform::ServedMainThread>();
+        std::optional<std::string> failure;
+        {
+            window::TConsoleLog log(folder.Path.string(), window::TConsoleLog::Clock::now(), logThread,
+                [&failure](const std::string& reason) { failure = reason; });
+            result = flood(window,
+                [&](const std::string& text) {
+                    const std::string_view checked = stream.take(text);
+                    view->appendUtf8(checked);
+                    log.Append(checked);
+                },
+                bytes, NoCap, feedThroughController);
+        }
+        // The log is written and closed now; its failure, if any, waits to be handed over.
+        logThread->serveFor(std::chrono::milliseconds(100));
+        logThread->close();
+        if (failure)
+            throw std::runtime_error("the log failed: " + *failure);
     } else if (what == "plaintext") {
         auto* edit = window.addConsole<QPlainTextEdit>();
         edit->setReadOnly(true);
@@ -495,6 +584,21 @@ int runAll()
                 median(column(views, "bytes_per_byte")), median(column(views, "max_stall_ms")),
                 median(column(views, "paints")));
         }
+        std::fflush(stdout);
+    }
+    {
+        // The same flood with the run's log written to disk, paired with one without it.
+        std::vector<double> ratios;
+        for (int i = 0; i < Runs; ++i) {
+            const double without = measure("view", 100 * Mega)["mbps"];
+            ratios.push_back(measure("view_log", 100 * Mega)["mbps"] / without);
+        }
+        for (std::size_t i = 0; i < ratios.size(); ++i)
+            std::printf("log_view_ratio_100_run%zu=%.3f\n", i + 1, ratios[i]);
+        std::printf("log_view_ratio_100=%.3f\n", median(ratios));
+        auto save = measure("save", 1000 * Mega);
+        std::printf("save_1gb_mbps=%.1f\nsave_1gb_input_latency_ms_max=%.1f\nsave_1gb_bytes_exact=%.0f\n",
+            save["save_mbps"], save["save_input_latency_ms_max"], save["save_bytes_exact"]);
         std::fflush(stdout);
     }
     std::printf("idle_wakeups_per_s=%.2f\n", measure("idle", 0)["wakeups_per_s"]);
