@@ -544,12 +544,18 @@ int runAll()
                 "another thread every 5 ms during the floods of 80-character lines\n"
                 "# bytes_per_byte: peak resident size above the idle shown window / bytes held\n"
                 "# max_stall_ms: largest gap between the ticks of a 10 ms timer during the flood\n"
+                "# log_view_ratio_100: the view's flood of 100 MB of lines with the run's log written to a file "
+                "beside it, over the same flood without the log, paired and run alternately %d times (median; "
+                "_runN the pair's ratio)\n"
+                "# save_1gb_*: File > Save Console As of a 1 GB transcript in a shown window: MB/s, the worst "
+                "answer time of the main thread to the posted events meanwhile, and 1 when the file holds the "
+                "transcript's bytes exactly\n"
                 "# idle_wakeups_per_s: wake-ups (voluntary context switches) of all the program's threads with a "
                 "silent server and the window open, caret blink off\n"
                 "# path_*, view_direct_*, plaintext_*: single runs of 100 MB: the path into an empty widget "
                 "(UTF-8 check only), the chunks appended on the main thread itself, QPlainTextEdit given the same "
                 "chunks (it streams for at most %llds and is rated on what it took, plaintext_mb)\n",
-        Runs, static_cast<long long>(PlainTextTimeCap.count()));
+        Runs, Runs, static_cast<long long>(PlainTextTimeCap.count()));
     std::fflush(stdout);
 
     constexpr std::size_t Mega = 1000 * 1000;
