@@ -62,16 +62,23 @@ TConsoleLog::~TConsoleLog()
 
 void TConsoleLog::Append(std::string_view utf8)
 {
-    bool wasEmpty = false;
+    bool wake = false;
     {
         std::lock_guard lock(Pending->Mutex);
         if (Pending->GivenUp)
             return;
-        wasEmpty = Pending->Waiting.empty();
-        Pending->Waiting.append(utf8);
+        wake = Pending->Waiting.empty();
+        if (Pending->Waiting.size() + utf8.size() > MaxWaiting) {
+            // The writer is still on an earlier write; it finds the log given up when that ends.
+            Pending->GivenUp = true;
+            Pending->Waiting = std::string();
+            wake = true;
+        } else {
+            Pending->Waiting.append(utf8);
+        }
     }
     // The writer only sleeps on an empty queue; during a flood it finds the text without a wake-up.
-    if (wasEmpty)
+    if (wake)
         Pending->Changed.notify_one();
 }
 
@@ -109,9 +116,9 @@ std::optional<std::string> TConsoleLog::WriteFile(Queue& queue, const std::strin
         for (;;) {
             {
                 std::unique_lock lock(queue.Mutex);
-                queue.Changed.wait(lock, [&queue] { return queue.Ending || !queue.Waiting.empty(); });
-                if (queue.Waiting.size() > MaxWaiting)
-                    return giveUp("the disk does not keep up with the server's output");
+                queue.Changed.wait(lock, [&queue] { return queue.Ending || queue.GivenUp || !queue.Waiting.empty(); });
+                if (queue.GivenUp)
+                    return "the disk does not keep up with the server's output";
                 if (queue.Waiting.empty())
                     break;
                 text.clear();

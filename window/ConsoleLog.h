@@ -52,6 +52,7 @@ private:
         std::condition_variable Changed;
         std::string Waiting;
         bool Ending = false;
+        // Set when the writing failed, or when more than MaxWaiting was waiting for it.
         bool GivenUp = false;
     };
     static std::optional<std::string> WriteFile(Queue& queue, const std::string& folder, Clock::time_point start);

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <random>
 
 using namespace windowtest;
 using window::TAnswer;
@@ -170,4 +171,23 @@ TEST(ConsoleLogNames, FilesAreNamedByTheLocalStartTime)
     const auto start = std::chrono::system_clock::from_time_t(std::mktime(&local));
     EXPECT_EQ(window::TConsoleLog::FileName(start), "Velmor-2026-12-17-153000.log");
     EXPECT_EQ(window::TConsoleSave::DefaultFileName(start), "Velmor-2026-12-17.log");
+}
+
+TEST(ConsoleLogBound, TextPastWhatMayWaitForTheDiskEndsTheLogInsteadOfGrowingWithoutBound)
+{
+    const auto folder = std::filesystem::temp_directory_path() / ("console-log-bound-" + std::to_string(std::random_device()()));
+    auto mainThread = std::make_shared<platform::ServedMainThread>();
+    std::vector<std::string> failures;
+    {
+        window::TConsoleLog log(folder.string(), window::TConsoleLog::Clock::now(), mainThread,
+            [&](const std::string& reason) { failures.push_back(reason); });
+        log.Append("kept\n");
+        log.Append(std::string(window::TConsoleLog::MaxWaiting + 1, 'x'));
+        log.Append("dropped\n");
+        mainThread->serveUntil([&] { return !failures.empty(); }, 5s);
+    }
+    mainThread->close();
+    EXPECT_EQ(failures, std::vector<std::string>{"the disk does not keep up with the server's output"});
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
