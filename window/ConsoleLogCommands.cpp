@@ -11,15 +11,11 @@
 
 namespace window {
 
-bool TMainWindowLogic::KeepLog() const
-{
-    return IniFile->ReadString(prefs::kServerSection, prefs::kKeepLogKey, "") == "1";
-}
-
 void TMainWindowLogic::KeepLogItemClick()
 try {
-    const bool keep = !KeepLog();
+    const bool keep = !KeepingLog;
     IniFile->WriteString(prefs::kServerSection, prefs::kKeepLogKey, keep ? "1" : "0");
+    KeepingLog = keep;
     FrontEnd.CheckKeepLogItem(keep);
     // Unchecked, the running log ends now; checked, the next start begins one.
     if (!keep)
@@ -32,7 +28,7 @@ try {
 void TMainWindowLogic::StartLog()
 {
     Log.reset();
-    if (!KeepLog())
+    if (!KeepingLog)
         return;
     auto tellFailure = [this](const std::string& reason) {
         Log.reset();

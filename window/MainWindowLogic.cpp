@@ -1,6 +1,7 @@
 #include "window/MainWindowLogic.h"
 
 #include "prefs/SettingsFile.h"
+#include "prefs/SettingsNames.h"
 #include "window/CommandFailure.h"
 #include "server/VelmorController.h"
 
@@ -15,7 +16,8 @@ TMainWindowLogic::TMainWindowLogic(TMainWindowFrontEnd& frontEnd, const std::str
         FrontEnd.ShowError(*IniFile->OpenError());
     ApplyStoredConsoleFont();
     LogFolder = TConsoleLog::FolderBeside(settingsPath);
-    FrontEnd.CheckKeepLogItem(KeepLog());
+    KeepingLog = IniFile->ReadString(prefs::kServerSection, prefs::kKeepLogKey, "") == "1";
+    FrontEnd.CheckKeepLogItem(KeepingLog);
 }
 
 TMainWindowLogic::~TMainWindowLogic()

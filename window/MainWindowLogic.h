@@ -114,9 +114,11 @@ private:
     TServerConsoleText ServerText;
 
     // The log of every run and File > Save Console As.
-    bool KeepLog() const;
     // A new run: a new log when the item is checked.
     void StartLog();
+    // Whether the item is checked: read once from the settings, so that a start without a log
+    // costs nothing.
+    bool KeepingLog = false;
     std::string LogFolder;
     std::unique_ptr<TConsoleLog> Log;
     std::list<std::unique_ptr<TConsoleSave>> Saves;

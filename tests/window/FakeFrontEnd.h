@@ -20,16 +20,8 @@ public:
     bool ChooseConsoleFont() override;
     void ShowError(const std::string& message) override { errors.push_back(message); }
     void ShowErrorLater(const std::string& message) override { laterErrors.push_back(message); }
-    void AppendToConsole(std::string_view utf8) override
-    {
-        console.append(utf8);
-        transcript.append(utf8);
-    }
-    void ClearConsole() override
-    {
-        console.clear();
-        transcript.clear();
-    }
+    void AppendToConsole(std::string_view utf8) override { console.append(utf8); }
+    void ClearConsole() override { console.clear(); }
     void CopyConsole() override { clipboard = console; }
     prefs::TConsoleFontSettings ConsoleFont() override { return font; }
     void SetConsoleFont(const prefs::TConsoleFontSettings& shown) override { font = shown; }
@@ -48,7 +40,13 @@ public:
         offeredSaveNames.push_back(defaultName);
         return std::exchange(saveFile, std::nullopt);
     }
-    window::TranscriptSnapshot ConsoleSnapshot() override { return transcript.snapshot(); }
+    // Made when asked, so that appending costs what it did before (the fault tests count allocations).
+    window::TranscriptSnapshot ConsoleSnapshot() override
+    {
+        window::TranscriptStore transcript;
+        transcript.append(console);
+        return transcript.snapshot();
+    }
 
     // Whether the menu shows a stopped (Start enabled, Stop not) or a running server.
     bool MenuShowsRunning() const;
@@ -75,7 +73,6 @@ public:
     std::optional<bool> keepLogChecked;
     std::optional<std::string> saveFile;  // the next save dialog's answer; cancelled when empty
     std::vector<std::string> offeredSaveNames;
-    window::TranscriptStore transcript;  // the console's text as a view holds it
 };
 
 } // namespace windowtest
