@@ -67,8 +67,11 @@ void TConsoleLog::Append(std::string_view utf8)
         std::lock_guard lock(Pending->Mutex);
         if (Pending->GivenUp)
             return;
-        wake = Pending->Waiting.empty();
-        if (Pending->Waiting.size() + utf8.size() > MaxWaiting) {
+        const std::size_t before = Pending->Waiting.size();
+        // The writer sleeps on an empty queue and then gathers a batch: it is woken by the first
+        // text and by a full batch, not by every chunk of a flood.
+        wake = before == 0 || (before < BatchBytes && before + utf8.size() >= BatchBytes);
+        if (before + utf8.size() > MaxWaiting) {
             // The writer is still on an earlier write; it finds the log given up when that ends.
             Pending->GivenUp = true;
             Pending->Waiting = std::string();
@@ -77,7 +80,6 @@ void TConsoleLog::Append(std::string_view utf8)
             Pending->Waiting.append(utf8);
         }
     }
-    // The writer only sleeps on an empty queue; during a flood it finds the text without a wake-up.
     if (wake)
         Pending->Changed.notify_one();
 }
@@ -117,16 +119,21 @@ std::optional<std::string> TConsoleLog::WriteFile(Queue& queue, const std::strin
             {
                 std::unique_lock lock(queue.Mutex);
                 queue.Changed.wait(lock, [&queue] { return queue.Ending || queue.GivenUp || !queue.Waiting.empty(); });
+                if (queue.Waiting.empty() && !queue.GivenUp)
+                    break;
+                queue.Changed.wait_for(lock, BatchDelay,
+                    [&queue] { return queue.Ending || queue.GivenUp || queue.Waiting.size() >= BatchBytes; });
                 if (queue.GivenUp)
                     return "the disk does not keep up with the server's output";
-                if (queue.Waiting.empty())
-                    break;
                 text.clear();
                 std::swap(text, queue.Waiting);
             }
-            // Written straight to the system as it comes, so that what was received is on disk
-            // within moments, not when a buffer fills.
+            // Handed to the system at once, so that what was received is on disk within moments.
+#ifdef _WIN32
             file.write(platform::ansiFromUtf8(text));
+#else
+            file.write(text);
+#endif
         }
         file.close();
         return std::nullopt;

@@ -44,6 +44,10 @@ public:
     // The most text that may wait for the disk; past it the log gives up rather than hold the
     // server's output in memory without bound.
     static constexpr std::size_t MaxWaiting = 64 * 1024 * 1024;
+    // The writer takes text in batches of about this size, or what came within BatchDelay: one
+    // write and one wake-up per batch instead of per chunk, and never more than that late on disk.
+    static constexpr std::size_t BatchBytes = 256 * 1024;
+    static constexpr std::chrono::milliseconds BatchDelay{200};
 
 private:
     // The queue between Append and the writing thread.
