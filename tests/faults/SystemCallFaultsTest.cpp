@@ -131,6 +131,13 @@ Outcome floods()
 {
     return {"", true, "{flood}"};
 }
+// The hand-over goes on by looking instead of waking, and says so once.
+Outcome handOverSlowed(const std::string& failure, int error)
+{
+    return {failure + " while handing the server's output to the window: " + reason(error)
+            + ". The output still arrives, perhaps more slowly.",
+        true, "{flood}"};
+}
 Outcome opensUnreadable(int error)
 {
     return {"Cannot open file \"{settings}\". " + reason(error) + ".", false, ""};
@@ -238,9 +245,12 @@ const Row Rows[] = {
         Action::QueuedFlood, floods()},
     {"futex #1: the pump's wait for the window's thread, interrupted", {"futex", EINTR, 1, 1, Others},
         Action::QueuedFlood, floods()},
-    {"futex #1: the window's thread waking the pump", {"futex", EINVAL, 1, 1, Arming}, Action::QueuedFlood, floods(),
-        "a failed wake-up throws out of the hand-over's drain, that is out of the window's event loop, and the "
-        "output stops (platform::QueuedMainThreadInvoker::drain, ChangeCounter::advance)"},
+    {"futex #1: the window's thread waking the pump", {"futex", EINVAL, 1, 1, Arming}, Action::QueuedFlood,
+        handOverSlowed("Cannot wake a waiting thread", EINVAL)},
+    {"futex #1: every wake-up and sleep of the window's thread", {"futex", EINVAL, 1, 0, Arming}, Action::QueuedFlood,
+        handOverSlowed("Cannot wake a waiting thread", EINVAL)},
+    {"futex #1: every sleep and wake-up of the pump", {"futex", ENOSYS, 1, 0, Others}, Action::QueuedFlood,
+        handOverSlowed("Cannot wait for another thread", ENOSYS)},
     {"madvise #1: the transcript's first block on huge pages", {"madvise", EINVAL, 1, 1, Arming}, Action::OutputFlood,
         floods()},
     {"aligned_alloc #1: the transcript's first block, for the start's own line", {"aligned_alloc", ENOMEM, 1, 1, Arming},
