@@ -1,5 +1,6 @@
 #include "window/MainWindowLogic.h"
 
+#include "platform/MainThreadInvoker.h"
 #include "prefs/SettingsFile.h"
 #include "window/CommandFailure.h"
 #include "server/VelmorController.h"
@@ -10,6 +11,8 @@ TMainWindowLogic::TMainWindowLogic(TMainWindowFrontEnd& frontEnd, const std::str
     std::shared_ptr<platform::MainThreadInvoker> mainThread)
     : FrontEnd(frontEnd), MainThread(std::move(mainThread))
 {
+    // Told after the hand-over that met it, so that output keeps arriving under the box.
+    MainThread->reportFaultsTo([this](const std::string& message) { FrontEnd.ShowErrorLater(message); });
     IniFile = std::make_unique<prefs::TSettingsFile>(settingsPath);
     if (IniFile->OpenError())
         FrontEnd.ShowError(*IniFile->OpenError());
@@ -22,6 +25,7 @@ TMainWindowLogic::~TMainWindowLogic()
     // server that cannot be killed now is told on standard error, for no window is left to say it.
     if (Controller)
         Controller->Abandon();
+    MainThread->reportFaultsTo(nullptr);
     FormDestroy();
 }
 

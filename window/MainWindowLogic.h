@@ -36,7 +36,8 @@ namespace window {
 class TMainWindowLogic {
 public:
     // Opens the settings file at settingsPath and shows the stored console font; an unreadable
-    // file or font style is told in the error box. mainThread serves the server's hand-overs.
+    // file or font style is told in the error box. mainThread serves the server's hand-overs; a
+    // fault of the system that it works its way round is told in the box too.
     TMainWindowLogic(TMainWindowFrontEnd& frontEnd, const std::string& settingsPath,
         std::shared_ptr<platform::MainThreadInvoker> mainThread);
     // Stops a running server and writes the settings (an error goes to the box).
