@@ -4,6 +4,7 @@
 #include "platform/TerminationSignals.h"
 #include "prefs/SettingsPath.h"
 #include "window/CommandFailure.h"
+#include "window/ProgramTexts.h"
 
 #include <QSocketNotifier>
 
@@ -93,7 +94,7 @@ int runVelmorWrapper(int argc, char* argv[], TDialogs& shownDialogs)
         form.emplace(prefs::SettingsFilePath(), dialogs);
     } catch (const std::exception& error) {
         // Without its window, or without ending in order, the program cannot run at all.
-        dialogs.ShowError(nullptr, QString::fromLocal8Bit(window::FailureText("Cannot start VelmorWrapper", error)));
+        dialogs.ShowError(nullptr, QString::fromLocal8Bit(window::FailureText(window::StartupFailureAction, error)));
         return 1;
     }
     if (dialogs.Ending)
