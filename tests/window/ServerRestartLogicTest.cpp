@@ -215,15 +215,29 @@ TEST_F(LogicTest, TheRestartKeyIsWrittenOnlyOnceTheItemIsChanged)
     EXPECT_NE(settingsText().find(server + "RestartOnEnd=0\r\n"), std::string::npos);
 }
 
-class StoredRestartValue : public LogicTest, public testing::WithParamInterface<std::pair<const char*, bool>> {};
+struct StoredValueCase {
+    const char* name;
+    const char* stored;
+    bool checked;
+};
+
+void PrintTo(const StoredValueCase& testCase, std::ostream* out)
+{
+    *out << testCase.name;
+}
+
+class StoredRestartValue : public LogicTest, public testing::WithParamInterface<StoredValueCase> {};
 
 TEST_P(StoredRestartValue, OnlyOneChecksTheItem)
 {
-    writeSettings(std::string("[Server]\r\nRestartOnEnd=") + GetParam().first + "\r\n");
+    writeSettings(std::string("[Server]\r\nRestartOnEnd=") + GetParam().stored + "\r\n");
     makeLogic();
-    EXPECT_EQ(frontEnd.restartItemChecked, GetParam().second);
+    EXPECT_EQ(frontEnd.restartItemChecked, GetParam().checked);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, StoredRestartValue,
-    testing::Values(std::pair{"1", true}, std::pair{"", false}, std::pair{"0", false}, std::pair{"true", false},
-        std::pair{"yes", false}, std::pair{"01", false}, std::pair{"2", false}));
+    testing::Values(StoredValueCase{"One", "1", true}, StoredValueCase{"Empty", "", false},
+        StoredValueCase{"Zero", "0", false}, StoredValueCase{"True", "true", false},
+        StoredValueCase{"Yes", "yes", false}, StoredValueCase{"LeadingZero", "01", false},
+        StoredValueCase{"Two", "2", false}),
+    [](const auto& info) { return std::string(info.param.name); });
