@@ -87,6 +87,8 @@ void TMainForm::CreateComponents()
 
     OptionsMenu = addMenu(menuBar(), "OptionsMenu", QStringLiteral("&Options"));
     VelmorLocationItem = addItem(OptionsMenu, "VelmorLocationItem", QStringLiteral("Velmor &Location..."));
+    RestartOnEndItem = addItem(OptionsMenu, "RestartOnEndItem", QStringLiteral("&Restart Server When It Ends"));
+    RestartOnEndItem->setCheckable(true);
     FontItem = addItem(OptionsMenu, "FontItem", QStringLiteral("&Font..."));
     OptionsSeparator = addSeparator(OptionsMenu, "OptionsSeparator");
     StartServerAutomaticallyItem =

@@ -17,12 +17,15 @@ TMainWindowLogic::TMainWindowLogic(TMainWindowFrontEnd& frontEnd, const std::str
     if (IniFile->OpenError())
         FrontEnd.ShowError(*IniFile->OpenError());
     ApplyStoredConsoleFont();
+    ReadRestartOnEnd();
 }
 
 TMainWindowLogic::~TMainWindowLogic()
 {
     // Closing stops the server; a program ended by a signal gets here without closing, and a
     // server that cannot be killed now is told on standard error, for no window is left to say it.
+    if (RestartWaiting)
+        FrontEnd.CancelRestartTimer();
     if (Controller)
         Controller->Abandon();
     MainThread->reportFaultsTo(nullptr);

@@ -5,6 +5,7 @@
 #include "window/CommandHistory.h"
 #include "window/MainWindowFrontEnd.h"
 #include "window/ServerConsoleText.h"
+#include "window/ServerRestart.h"
 
 #include <functional>
 #include <memory>
@@ -32,7 +33,7 @@ namespace window {
 // control's event to one of them, through Guarded.
 //
 // Split by menu: MainWindowLogic.cpp (life, console, Edit menu), ServerCommands.cpp (File menu,
-// server location, closing), CommandEntry.cpp, ConsoleFontCommands.cpp.
+// server location, closing), ServerRestartCommands.cpp, CommandEntry.cpp, ConsoleFontCommands.cpp.
 class TMainWindowLogic {
 public:
     // Opens the settings file at settingsPath and shows the stored console font; an unreadable
@@ -84,6 +85,11 @@ public:
     // Options menu: the console font.
     void FontItemClick();
 
+    // Options menu: whether a server that ends by itself is started again, after a wait
+    // (ServerRestartCommands.cpp). Unchecked during the wait, it cancels the restart.
+    void RestartItemClick();
+    bool RestartOnEnd() const { return RestartChecked; }
+
     // The current or last server run, or none before the first start.
     std::shared_ptr<server::TVelmorController> Controller;
     std::unique_ptr<prefs::TSettingsFile> IniFile;
@@ -95,6 +101,8 @@ private:
     // hold, or cancels.
     std::optional<std::string> LocateServer();
     void ServerEnded(const platform::ProcessEnd& End);
+    // The start itself, for the operator's Start and for a restart.
+    void StartRun();
     void ApplyStoredConsoleFont();
     void StoreConsoleFont();
 
@@ -103,6 +111,17 @@ private:
     // The lines sent in this run, for Up and Down in the entry.
     TCommandHistory CommandHistory;
     TServerConsoleText ServerText;
+
+    // Restarting a server that ended by itself.
+    void ReadRestartOnEnd();
+    // After the notice of a server's own end: waits to start it again, or tells why not.
+    void RestartAfterEnd();
+    void RestartDue();
+    // Ends the wait without a restart; the ended run is reaped and the menu shows it stopped.
+    void CancelRestart();
+    bool RestartChecked = false;
+    bool RestartWaiting = false;
+    TServerRestart Restart;
 };
 
 } // namespace window
