@@ -18,6 +18,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace win32app {
 
@@ -210,6 +211,13 @@ LRESULT TMainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         Close();
         return 0;
+    case WM_TIMER:
+        if (wParam != RestartTimer)
+            break;
+        ::KillTimer(Window, RestartTimer);
+        if (RestartDue)
+            std::exchange(RestartDue, nullptr)();
+        return 0;
     case WM_ENDSESSION:
         // The session ends without the window closing: the server goes and the settings are kept.
         if (wParam)
@@ -324,6 +332,9 @@ void TMainForm::Command(int id)
         break;
     case IDM_FONT:
         handler = &TMainWindowLogic::FontItemClick;
+        break;
+    case IDM_RESTART_ON_END:
+        handler = &TMainWindowLogic::RestartItemClick;
         break;
     case IDM_SAVE_CONSOLE_AS:
         handler = &TMainWindowLogic::SaveConsoleAsItemClick;

@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -63,6 +64,13 @@ public:
     void FocusEntry() override;
     void ShowServerEnded(bool ended) override;
     void CloseWindow() override;
+    // Restarting a server that ended by itself.
+    std::chrono::steady_clock::time_point Now() override;
+    void StartRestartTimer(std::chrono::milliseconds delay, std::function<void()> due) override;
+    void CancelRestartTimer() override;
+    void CheckRestartItem(bool checked) override;
+    void ShowRestarting(bool restarting) override;
+
     // The log of every run and File > Save Console As.
     void CheckKeepLogItem(bool checked) override;
     std::optional<std::string> ChooseSaveFile(const std::string& defaultName) override;
@@ -98,6 +106,9 @@ private:
     HWND FocusedControl = nullptr;
     // Errors to show once the current message is done.
     std::deque<std::string> LaterErrors;
+    // The wait before a restart (a WM_TIMER of the window), and what it calls then.
+    static constexpr UINT_PTR RestartTimer = 1;
+    std::function<void()> RestartDue;
 };
 
 } // namespace win32app

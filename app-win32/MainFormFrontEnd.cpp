@@ -5,7 +5,10 @@
 #include "app-win32/CommandIds.h"
 #include "app-win32/MonitorDpi.h"
 #include "app-win32/TranscriptClipboard.h"
+#include "platform/SystemError.h"
 #include "platform/win32/WideText.h"
+
+#include <stdexcept>
 
 namespace win32app {
 
@@ -122,6 +125,34 @@ void TMainForm::ShowServerEnded(bool ended)
 void TMainForm::CloseWindow()
 {
     ::SendMessageW(Window, WM_CLOSE, 0, 0);
+}
+
+std::chrono::steady_clock::time_point TMainForm::Now()
+{
+    return std::chrono::steady_clock::now();
+}
+
+void TMainForm::StartRestartTimer(std::chrono::milliseconds delay, std::function<void()> due)
+{
+    if (!::SetTimer(Window, RestartTimer, static_cast<UINT>(delay.count()), nullptr))
+        throw std::runtime_error("Cannot wait to restart Velmor: " + platform::systemErrorText(platform::lastSystemError()));
+    RestartDue = std::move(due);
+}
+
+void TMainForm::CancelRestartTimer()
+{
+    ::KillTimer(Window, RestartTimer);
+    RestartDue = nullptr;
+}
+
+void TMainForm::CheckRestartItem(bool checked)
+{
+    ::CheckMenuItem(MainMenu, IDM_RESTART_ON_END, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}
+
+void TMainForm::ShowRestarting(bool restarting)
+{
+    JvTrayIcon1->SetTooltip(restarting ? L"Velmor Wrapper \u2014 restarting" : L"Velmor Wrapper \u2014 server ended");
 }
 
 // The log of every run and File > Save Console As.

@@ -27,6 +27,7 @@ public:
     TTrayIcon& operator=(const TTrayIcon&) = delete;
 
     void SetTooltip(const std::wstring& tooltip);
+    const std::wstring& CurrentTooltip() const { return Tooltip; }
     // Handles what belongs to the icon: its own notifications, a re-created task bar and the
     // window's minimizing. True when the message was the icon's and needs nothing more.
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);

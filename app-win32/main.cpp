@@ -3,12 +3,14 @@
 #include "app-win32/MainForm.h"
 #include "prefs/SettingsPath.h"
 #include "window/CommandFailure.h"
+#include "window/ProgramTexts.h"
 
 #include <windows.h>
 #include <commctrl.h>
 #include <objbase.h>
 
 #include <exception>
+#include <optional>
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
 {
@@ -16,15 +18,24 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
     const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);
-    int exitCode = 0;
+    int exitCode = 1;
+    std::optional<win32app::TMainForm> form;
     try {
-        win32app::TMainForm form(prefs::SettingsFilePath());
-        form.Show(showCommand);
-        exitCode = form.Run();
+        form.emplace(prefs::SettingsFilePath());
     } catch (const std::exception& error) {
-        win32app::ErrorBox(nullptr, window::FailureText("Cannot open the main window", error));
-        exitCode = 1;
+        // Without its window the program cannot run at all.
+        win32app::ErrorBox(nullptr, window::FailureText(window::StartupFailureAction, error));
     }
+    if (form) {
+        try {
+            form->Show(showCommand);
+            exitCode = form->Run();
+        } catch (const std::exception& error) {
+            win32app::ErrorBox(nullptr, window::CommandFailureText(error));
+        }
+    }
+    // The window goes (and saves the settings) while COM is still there for it.
+    form.reset();
     if (SUCCEEDED(com))
         ::CoUninitialize();
     return exitCode;

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <utility>
+
 namespace app {
 
 TMainForm::TMainForm(const std::string& settingsPath, TDialogs& dialogs, QWidget* parent)
@@ -41,6 +43,7 @@ void TMainForm::ConnectHandlers()
         {CopyItem, &TMainWindowLogic::CopyItemClick},
         {ClearItem, &TMainWindowLogic::ClearItemClick},
         {VelmorLocationItem, &TMainWindowLogic::VelmorLocationItemClick},
+        {RestartOnEndItem, &TMainWindowLogic::RestartItemClick},
         {FontItem, &TMainWindowLogic::FontItemClick},
         {SaveConsoleAsItem, &TMainWindowLogic::SaveConsoleAsItemClick},
         {KeepLogItem, &TMainWindowLogic::KeepLogItemClick},
@@ -56,6 +59,11 @@ void TMainForm::ConnectHandlers()
     for (auto [item, handler] : helpItems)
         connect(item, &QAction::triggered, this, [this, handler = handler] { Logic->Guarded([&] { (this->*handler)(); }); });
     connect(SendButton, &QPushButton::clicked, this, [this] { Logic->Guarded([this] { Logic->SendButtonClick(); }); });
+    RestartTimer.setSingleShot(true);
+    connect(&RestartTimer, &QTimer::timeout, this, [this] {
+        if (RestartDue)
+            std::exchange(RestartDue, nullptr)();
+    });
     SendEdit->installEventFilter(this);
     SendButton->installEventFilter(this);
 }

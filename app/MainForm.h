@@ -5,6 +5,8 @@
 #include "window/MainWindowLogic.h"
 
 #include <QMainWindow>
+#include <QTimer>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +52,8 @@ public:
     QAction* ClearItem;
     QMenu* OptionsMenu;
     QAction* VelmorLocationItem;
+    QAction* RestartOnEndItem;
+
     QAction* KeepLogItem;
     QAction* FontItem;
     QAction* OptionsSeparator;
@@ -110,6 +114,13 @@ private:
     void FocusEntry() override;
     void ShowServerEnded(bool ended) override;
     void CloseWindow() override;
+    // Restarting a server that ended by itself.
+    std::chrono::steady_clock::time_point Now() override;
+    void StartRestartTimer(std::chrono::milliseconds delay, std::function<void()> due) override;
+    void CancelRestartTimer() override;
+    void CheckRestartItem(bool checked) override;
+    void ShowRestarting(bool restarting) override;
+
     // The log of every run and File > Save Console As.
     void CheckKeepLogItem(bool checked) override;
     std::optional<std::string> ChooseSaveFile(const std::string& defaultName) override;
@@ -117,6 +128,9 @@ private:
 
     TDialogs& Dialogs;
     std::shared_ptr<QtMainThreadInvoker> MainThread;
+    // The wait before a restart, and what it calls then.
+    QTimer RestartTimer;
+    std::function<void()> RestartDue;
 };
 
 } // namespace app

@@ -88,6 +88,8 @@ void TMainForm::CreateComponents()
 
     OptionsMenu = addMenu(menuBar(), "OptionsMenu", QStringLiteral("&Options"));
     VelmorLocationItem = addItem(OptionsMenu, "VelmorLocationItem", QStringLiteral("Velmor &Location..."));
+    RestartOnEndItem = addItem(OptionsMenu, "RestartOnEndItem", QStringLiteral("&Restart Server When It Ends"));
+    RestartOnEndItem->setCheckable(true);
     KeepLogItem = addItem(OptionsMenu, "KeepLogItem", QStringLiteral("&Keep a Log File"));
     KeepLogItem->setCheckable(true);
     FontItem = addItem(OptionsMenu, "FontItem", QStringLiteral("&Font..."));

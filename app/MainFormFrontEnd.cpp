@@ -73,6 +73,33 @@ void TMainForm::CloseWindow()
     close();
 }
 
+std::chrono::steady_clock::time_point TMainForm::Now()
+{
+    return std::chrono::steady_clock::now();
+}
+
+void TMainForm::StartRestartTimer(std::chrono::milliseconds delay, std::function<void()> due)
+{
+    RestartDue = std::move(due);
+    RestartTimer.start(delay);
+}
+
+void TMainForm::CancelRestartTimer()
+{
+    RestartTimer.stop();
+    RestartDue = nullptr;
+}
+
+void TMainForm::CheckRestartItem(bool checked)
+{
+    RestartOnEndItem->setChecked(checked);
+}
+
+void TMainForm::ShowRestarting(bool restarting)
+{
+    JvTrayIcon1->showRestarting(restarting);
+}
+
 // The log of every run and File > Save Console As.
 
 void TMainForm::CheckKeepLogItem(bool checked)

@@ -4,11 +4,13 @@
 #include "platform/TerminationSignals.h"
 #include "prefs/SettingsPath.h"
 #include "window/CommandFailure.h"
+#include "window/ProgramTexts.h"
 
 #include <QSocketNotifier>
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
 namespace app {
 namespace {
@@ -69,26 +71,39 @@ bool TVelmorApplication::notify(QObject* receiver, QEvent* event)
 
 int runVelmorWrapper(int argc, char* argv[])
 {
+    TQtDialogs shownDialogs;
+    return runVelmorWrapper(argc, argv, shownDialogs);
+}
+
+int runVelmorWrapper(int argc, char* argv[], TDialogs& shownDialogs)
+{
     // Writing to a server that has gone must give an error, not end the program.
     std::signal(SIGPIPE, SIG_IGN);
-    TQtDialogs shownDialogs;
     TEndingDialogs dialogs(shownDialogs);
     TVelmorApplication application(argc, argv, dialogs);
-    // A termination request (logout, kill) ends the program in order, whatever is on screen:
-    // every event loop ends, a modal box's included, and the window goes, which stops the server
-    // and saves the settings. This also works before the main loop runs (a box shown at start-up)
-    // and after it has ended (a box shown while the window goes).
-    QSocketNotifier terminationRequest(platform::watchTerminationSignals(), QSocketNotifier::Read);
-    QObject::connect(&terminationRequest, &QSocketNotifier::activated, &application, [&dialogs] {
-        if (!platform::takeTerminationRequests())
-            return;
-        dialogs.Ending = true;
-        QCoreApplication::exit(0);
-    });
-    TMainForm window(prefs::SettingsFilePath(), dialogs);
+    std::optional<QSocketNotifier> terminationRequest;
+    std::optional<TMainForm> form;
+    try {
+        // A termination request (logout, kill) ends the program in order, whatever is on screen:
+        // every event loop ends, a modal box's included, and the window goes, which stops the
+        // server and saves the settings. This also works before the main loop runs (a box shown at
+        // start-up) and after it has ended (a box shown while the window goes).
+        terminationRequest.emplace(platform::watchTerminationSignals(), QSocketNotifier::Read);
+        QObject::connect(&*terminationRequest, &QSocketNotifier::activated, &application, [&dialogs] {
+            if (!platform::takeTerminationRequests())
+                return;
+            dialogs.Ending = true;
+            QCoreApplication::exit(0);
+        });
+        form.emplace(prefs::SettingsFilePath(), dialogs);
+    } catch (const std::exception& error) {
+        // Without its window, or without ending in order, the program cannot run at all.
+        dialogs.ShowError(nullptr, QString::fromLocal8Bit(window::FailureText(window::StartupFailureAction, error)));
+        return 1;
+    }
     if (dialogs.Ending)
         return 0;
-    window.show();
+    form->show();
     return application.exec();
 }
 

@@ -18,6 +18,10 @@ private:
 };
 
 // Sets up the application object and the main window, runs the event loop and returns the exit code.
+// What stops the start-up is told in the error box ("Cannot start VelmorWrapper: <reason>"), and
+// the exit code is 1 then.
 int runVelmorWrapper(int argc, char* argv[]);
+// The same with the dialogs a test answers.
+int runVelmorWrapper(int argc, char* argv[], TDialogs& shownDialogs);
 
 } // namespace app

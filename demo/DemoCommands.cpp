@@ -59,7 +59,8 @@ Reply answerCommand(std::string_view line, const ServerState& state)
                 "  help          show this list\n"
                 "  status        show the server's state\n"
                 "  say <text>    announce <text> to all players\n"
-                "  stop          shut the server down\n",
+                "  stop          shut the server down\n"
+                "  quit <code>   end at once with exit code <code>, as a crash would\n",
                 {}, false};
     }
     if (word == "status")
@@ -68,6 +69,14 @@ Reply answerCommand(std::string_view line, const ServerState& state)
         if (argument.empty())
             return {{}, "Usage: say <text>\n", false};
         return {"[Server] " + std::string(argument) + "\n", {}, false};
+    }
+    if (word == "quit") {
+        // The exit code of a server that fails: a small number, so that every system keeps it whole.
+        const std::string code(argument);
+        if (code.empty() || code.size() > 3 || !std::all_of(code.begin(), code.end(), [](unsigned char c) { return std::isdigit(c); })
+            || std::stoi(code) > 255)
+            return {{}, "Usage: quit <code>, a number from 0 to 255\n", false};
+        return {"Quitting with exit code " + code + ".\n", {}, true, std::stoi(code)};
     }
     if (word == "stop")
         return {"Saving world \"demo\"... done.\nServer stopped.\n", {}, true};

@@ -15,6 +15,8 @@ struct Reply {
     std::string output;
     std::string error;
     bool stop = false;
+    // The server's exit code when it stops.
+    int exitCode = 0;
 };
 
 std::string bannerText();

@@ -116,7 +116,7 @@ int main(int argc, char* argv[])
             demo::writeAll(Stream::Output, reply.output);
             demo::writeAll(Stream::Error, reply.error);
             if (reply.stop)
-                return 0;
+                return reply.exitCode;
         } else if (input.ended()) {
             demo::writeAll(Stream::Output, "Console closed. Server stopped.\n");
             return 0;

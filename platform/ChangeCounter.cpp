@@ -1,5 +1,6 @@
 #include "platform/ChangeCounter.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace platform {
@@ -17,17 +18,45 @@ bool ChangeCounter::sameAfterSpin(std::uint32_t seen, std::chrono::microseconds 
     return false;
 }
 
-void ChangeCounter::waitForChange(std::uint32_t seen, std::chrono::microseconds spin)
+int ChangeCounter::advance()
 {
-    if (sameAfterSpin(seen, spin))
-        sleepWhileSame(seen, nullptr);
+    Value.fetch_add(1, std::memory_order_release);
+    const int error = wakeSleepers();
+    // Tried again at once; only when that fails too may a sleeper have to find the change itself.
+    if (error != 0 && wakeSleepers() != 0)
+        Polling.store(true, std::memory_order_release);
+    return error;
 }
 
-void ChangeCounter::waitForChangeUntil(
+int ChangeCounter::waitForChange(std::uint32_t seen, std::chrono::microseconds spin)
+{
+    return waitWhileSame(seen, nullptr, spin);
+}
+
+int ChangeCounter::waitForChangeUntil(
     std::uint32_t seen, std::chrono::steady_clock::time_point deadline, std::chrono::microseconds spin)
 {
-    if (sameAfterSpin(seen, spin))
-        sleepWhileSame(seen, &deadline);
+    return waitWhileSame(seen, &deadline, spin);
+}
+
+int ChangeCounter::waitWhileSame(
+    std::uint32_t seen, const std::chrono::steady_clock::time_point* deadline, std::chrono::microseconds spin)
+{
+    if (!sameAfterSpin(seen, spin))
+        return 0;
+    const auto now = std::chrono::steady_clock::now();
+    const bool polling = Polling.load(std::memory_order_acquire);
+    auto until = now + (polling ? std::chrono::steady_clock::duration(PollStep) : LostWakeUpLimit);
+    if (deadline)
+        until = std::min(until, *deadline);
+    if (polling) {
+        std::this_thread::sleep_until(until);
+        return 0;
+    }
+    const int error = sleepWhileSame(seen, until);
+    if (error != 0)
+        Polling.store(true, std::memory_order_release);
+    return error;
 }
 
 } // namespace platform

@@ -10,30 +10,44 @@ namespace platform {
 // hand-over wake each other. On Linux a sleeper is a futex on the number itself, so waking takes
 // no lock that the woken thread would then have to win.
 // A wait may first yield for `spin`, looking at the number, before it sleeps. The waits may return
-// early; callers check what they wait for and wait again. They throw std::system_error when the
-// system refuses the wait.
+// early; callers check what they wait for and wait again.
+// Should the system refuse a wake-up or a sleep, the call returns the system's error number (0
+// when it did its work). A wake-up is tried a second time first. From a refusal on, the counter
+// relies on no wake-up: its sleepers look at the number every PollStep instead. And no sleep
+// lasts longer than LostWakeUpLimit, so that a sleeper that was already asleep when a wake-up
+// failed still comes back: a lost wake-up costs time, never a hand-over.
 class ChangeCounter {
 public:
+    static constexpr std::chrono::milliseconds PollStep{1};
+    static constexpr std::chrono::milliseconds LostWakeUpLimit{100};
+
     ChangeCounter() = default;
     ChangeCounter(const ChangeCounter&) = delete;
     ChangeCounter& operator=(const ChangeCounter&) = delete;
 
     std::uint32_t value() const noexcept { return Value.load(std::memory_order_acquire); }
     // Adds one and wakes every thread that sleeps on the counter.
-    void advance();
+    [[nodiscard]] int advance();
     // Waits while the counter still holds `seen`.
-    void waitForChange(std::uint32_t seen, std::chrono::microseconds spin = {});
+    [[nodiscard]] int waitForChange(std::uint32_t seen, std::chrono::microseconds spin = {});
     // The same, giving up at `deadline`.
-    void waitForChangeUntil(
+    [[nodiscard]] int waitForChangeUntil(
         std::uint32_t seen, std::chrono::steady_clock::time_point deadline, std::chrono::microseconds spin = {});
 
 private:
+    int waitWhileSame(
+        std::uint32_t seen, const std::chrono::steady_clock::time_point* deadline, std::chrono::microseconds spin);
     // Yields while the counter holds `seen`, at most `spin`; returns whether it still does.
     bool sameAfterSpin(std::uint32_t seen, std::chrono::microseconds spin) const;
-    // The system's part: sleeps while the counter holds `seen`, until woken or `deadline`.
-    void sleepWhileSame(std::uint32_t seen, const std::chrono::steady_clock::time_point* deadline);
+    // The system's part: wakes every sleeper; the error number, or 0.
+    int wakeSleepers();
+    // The system's part: sleeps while the counter holds `seen`, until woken or `deadline`; the
+    // error number of a refused sleep, or 0 (also when interrupted or past the deadline).
+    int sleepWhileSame(std::uint32_t seen, std::chrono::steady_clock::time_point deadline);
 
     std::atomic<std::uint32_t> Value{0};
+    // Set once the system has refused a wake-up or a sleep.
+    std::atomic<bool> Polling{false};
 #ifdef _WIN32
     // An SRWLOCK and a CONDITION_VARIABLE, each one pointer, without pulling in <windows.h>.
     void* Lock = nullptr;

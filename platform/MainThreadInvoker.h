@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <string>
 
 namespace platform {
 
@@ -18,6 +19,12 @@ class MainThreadInvoker {
 public:
     virtual ~MainThreadInvoker() = default;
     virtual void invoke(const std::function<void()>& function) = 0;
+
+    // A fault of the system that the hand-over works its way round (it goes on, perhaps more
+    // slowly) is told once to `report`, on the main thread, as a text for the error box. None is
+    // told to an empty function. Main thread only.
+    using FaultReport = std::function<void(const std::string& message)>;
+    virtual void reportFaultsTo(FaultReport) {}
 };
 
 } // namespace platform

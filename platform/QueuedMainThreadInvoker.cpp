@@ -1,9 +1,12 @@
 #include "platform/QueuedMainThreadInvoker.h"
 
+#include "platform/FailureReason.h"
 #include "platform/Processor.h"
 #include "platform/SystemError.h"
 
 #include <chrono>
+#include <string>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -12,6 +15,10 @@ using Clock = std::chrono::steady_clock;
 
 // How long the main thread keeps draining before it gives its event loop a turn.
 constexpr auto DrainSlice = std::chrono::milliseconds(2);
+
+// What a refused wake-up or sleep stopped, for the error box.
+constexpr auto WakeFailure = "Cannot wake a waiting thread";
+constexpr auto WaitFailure = "Cannot wait for another thread";
 
 // The processor that this thread was last moved to, and whether the system refused a move.
 thread_local int movedTo = -1;
@@ -43,7 +50,42 @@ void QueuedMainThreadInvoker::refuseWaiting()
     for (Call* call : waiting_)
         settle(*call, CallState::Refused, nullptr);
     waiting_.clear();
-    finished_.advance();
+    // No drain is left to tell it: the callers find their refusal within ChangeCounter::LostWakeUpLimit.
+    if (const int error = finished_.advance())
+        reportSystemError("Cannot wake the threads whose hand-overs were refused", error);
+}
+
+void QueuedMainThreadInvoker::reportFaultsTo(FaultReport report)
+{
+    std::lock_guard lock(mutex_);
+    faultReport_ = std::move(report);
+}
+
+void QueuedMainThreadInvoker::noteFault(int error, const char* what)
+{
+    if (error == 0)
+        return;
+    std::lock_guard lock(mutex_);
+    if (faultNoted_)
+        return;
+    faultNoted_ = true;
+    fault_ = error;
+    faultWhat_ = what;
+    if (!closed_ && !drainPosted_)
+        requestDrain();
+}
+
+// Called with the lock held, on the main thread; the report runs without it.
+void QueuedMainThreadInvoker::tellFault(std::unique_lock<std::mutex>& lock)
+{
+    if (fault_ == 0 || closed_ || !faultReport_)
+        return;
+    const std::string message = std::string(faultWhat_) + " while handing the server's output to the window: "
+        + failureReason(std::exchange(fault_, 0)) + ". The output still arrives, perhaps more slowly.";
+    FaultReport report = faultReport_;
+    lock.unlock();
+    report(message);
+    lock.lock();
 }
 
 QueuedMainThreadInvoker::~QueuedMainThreadInvoker()
@@ -66,14 +108,14 @@ void QueuedMainThreadInvoker::invoke(const std::function<void()>& function)
         wakeDrain = drainWaiting_;
     }
     if (wakeDrain)
-        callArrived_.advance();
+        noteFault(callArrived_.advance(), WakeFailure);
     followMainThread();
     for (;;) {
         // Read before the state: a call settled after this look moves the counter on.
         const std::uint32_t seen = finished_.value();
         if (call.state.load(std::memory_order_acquire) != CallState::Waiting)
             break;
-        finished_.waitForChange(seen, WorthSpinningForTheOtherSide);
+        noteFault(finished_.waitForChange(seen, WorthSpinningForTheOtherSide), WaitFailure);
     }
     switch (call.state.load(std::memory_order_acquire)) {
     case CallState::Failed:
@@ -113,8 +155,14 @@ bool QueuedMainThreadInvoker::requestDrain()
 
 void QueuedMainThreadInvoker::drain()
 {
-    const auto sliceEnd = Clock::now() + DrainSlice;
     std::unique_lock lock(mutex_);
+    runWaiting(lock);
+    tellFault(lock);
+}
+
+void QueuedMainThreadInvoker::runWaiting(std::unique_lock<std::mutex>& lock)
+{
+    const auto sliceEnd = Clock::now() + DrainSlice;
     for (;;) {
         if (closed_)
             return;
@@ -130,7 +178,7 @@ void QueuedMainThreadInvoker::drain()
                 // cost a two-processor machine a quarter more CPU time per flood and some
                 // throughput: whenever the worker was not on this processor, the yields came
                 // straight back.)
-                callArrived_.waitForChangeUntil(seen, sliceEnd, WorthSpinningForTheOtherSide);
+                noteFault(callArrived_.waitForChangeUntil(seen, sliceEnd, WorthSpinningForTheOtherSide), WaitFailure);
                 lock.lock();
             }
             drainWaiting_ = false;
@@ -157,7 +205,7 @@ void QueuedMainThreadInvoker::drain()
             error = std::current_exception();
         }
         settle(*call, outcome, std::move(error));
-        finished_.advance();
+        noteFault(finished_.advance(), WakeFailure);
         // close() may run inside the call (a window closed from a handler); the loop's next turn
         // sees it.
         lock.lock();

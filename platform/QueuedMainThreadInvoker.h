@@ -17,12 +17,14 @@ namespace platform {
 // after a short slice so that painting and input go on. A caller moves to the processor where the
 // main thread runs its calls, since the two take turns.
 // A toolkit's invoker says how the drain event is posted; close() ends the service: waiting and
-// later calls are refused.
+// later calls are refused. Should the system refuse the two sides' wake-ups or sleeps, the
+// hand-overs go on by looking (see ChangeCounter) and the first refusal is told to the report.
 class QueuedMainThreadInvoker : public MainThreadInvoker {
 public:
     ~QueuedMainThreadInvoker() override;
 
     void invoke(const std::function<void()>& function) override;
+    void reportFaultsTo(FaultReport report) override;
     // Main thread only; call it from the toolkit invoker's destructor at the latest.
     void close();
 
@@ -41,6 +43,10 @@ private:
     void followMainThread();
     void settle(Call& call, CallState outcome, std::exception_ptr error);
     void refuseWaiting();
+    void runWaiting(std::unique_lock<std::mutex>& lock);
+    // Keeps the first fault (`error` not 0) for the main thread to tell; wakes the main thread for it.
+    void noteFault(int error, const char* what);
+    void tellFault(std::unique_lock<std::mutex>& lock);
 
     std::mutex mutex_;
     std::deque<Call*> waiting_;
@@ -53,6 +59,11 @@ private:
     ChangeCounter finished_;
     // Where the main thread last ran a call, or -1; callers move there.
     std::atomic<int> drainProcessor_{-1};
+    FaultReport faultReport_;
+    // The first fault and what it stopped, until the main thread tells it; only one is ever told.
+    int fault_ = 0;
+    const char* faultWhat_ = nullptr;
+    bool faultNoted_ = false;
 };
 
 } // namespace platform

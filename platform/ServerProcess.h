@@ -36,8 +36,9 @@ class ServerProcess {
 public:
     // Starts exePath with no arguments, the program's environment, the given ends as its standard
     // input, output and error (and no other handle of the program), its window hidden on Windows,
-    // and workDir as current directory unless it is empty. Returns once the executable runs; throws LaunchError when it
-    // cannot be started, leaving no process behind. On POSIX the outcome is known within seconds
+    // and workDir as current directory unless it is empty. Returns once the executable runs (and, on
+    // POSIX, its keeper keeps watch); throws LaunchError when either cannot be started, leaving no
+    // process behind. On POSIX the outcome is known within seconds
     // whatever the child's report does: a child whose report cannot be read counts as the server
     // unless it has ended as a failed launch ends.
     static ServerProcess launch(const std::string& exePath, const std::string& workDir,

@@ -9,6 +9,8 @@ inline constexpr std::string_view kSettingsFileName = "VelmorWrapper.ini";
 
 inline constexpr std::string_view kServerSection = "Server";
 inline constexpr std::string_view kExePathKey = "ExePath";
+// "1" when a server that ends by itself is started again; written only once the operator chose.
+inline constexpr std::string_view kRestartOnEndKey = "RestartOnEnd";
 // "1" when every run keeps a log file; written only once the operator has changed it.
 inline constexpr std::string_view kKeepLogKey = "KeepLog";
 

@@ -26,6 +26,7 @@ public:
 
     static inline const QString Hint = QStringLiteral("Velmor Wrapper");
     static inline const QString ServerEndedHint = QStringLiteral("Velmor Wrapper \u2014 server ended");
+    static inline const QString RestartingHint = QStringLiteral("Velmor Wrapper \u2014 restarting");
 
     // The icon shows from here until destruction; the object becomes a child of the window.
     TTrayIcon(QWidget* window, const QIcon& icon,
@@ -36,6 +37,8 @@ public:
 
     // The tooltip tells an operator away from the window that the server has ended by itself.
     void showServerEnded(bool ended) { Icon.setToolTip(ended ? ServerEndedHint : Hint); }
+    // While a restart waits; after it, the server's end shows again until the next start.
+    void showRestarting(bool restarting) { Icon.setToolTip(restarting ? RestartingHint : ServerEndedHint); }
 
     // A tray that goes away while the window is hidden in it would strand the window: it is
     // brought back minimized then. Runs on a slow timer while the window is in the tray.

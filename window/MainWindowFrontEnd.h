@@ -3,6 +3,8 @@
 #include "prefs/ConsoleFont.h"
 #include "window/TranscriptStore.h"
 
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +56,18 @@ public:
     virtual void ShowServerEnded(bool ended) = 0;
     // Asks the window to close; its close query decides.
     virtual void CloseWindow() = 0;
+
+    // Restarting a server that ended by itself.
+    // The steady clock that a run's length is measured with.
+    virtual std::chrono::steady_clock::time_point Now() = 0;
+    // Calls `due` once, on the main thread, after `delay`, unless cancelled before; replaces a
+    // call still pending.
+    virtual void StartRestartTimer(std::chrono::milliseconds delay, std::function<void()> due) = 0;
+    virtual void CancelRestartTimer() = 0;
+    // The check mark of Options > Restart Server When It Ends.
+    virtual void CheckRestartItem(bool checked) = 0;
+    // The tray icon's tooltip while a restart waits; false tells the server's end again.
+    virtual void ShowRestarting(bool restarting) = 0;
 
     // The log of every run and File > Save Console As.
     // Shows Options > Keep a Log File checked or not.

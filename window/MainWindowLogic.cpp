@@ -1,5 +1,6 @@
 #include "window/MainWindowLogic.h"
 
+#include "platform/MainThreadInvoker.h"
 #include "prefs/SettingsFile.h"
 #include "prefs/SettingsNames.h"
 #include "window/CommandFailure.h"
@@ -11,10 +12,13 @@ TMainWindowLogic::TMainWindowLogic(TMainWindowFrontEnd& frontEnd, const std::str
     std::shared_ptr<platform::MainThreadInvoker> mainThread)
     : FrontEnd(frontEnd), MainThread(std::move(mainThread))
 {
+    // Told after the hand-over that met it, so that output keeps arriving under the box.
+    MainThread->reportFaultsTo([this](const std::string& message) { FrontEnd.ShowErrorLater(message); });
     IniFile = std::make_unique<prefs::TSettingsFile>(settingsPath);
     if (IniFile->OpenError())
         FrontEnd.ShowError(*IniFile->OpenError());
     ApplyStoredConsoleFont();
+    ReadRestartOnEnd();
     LogFolder = TConsoleLog::FolderBeside(settingsPath);
     KeepingLog = IniFile->ReadString(prefs::kServerSection, prefs::kKeepLogKey, "") == "1";
     FrontEnd.CheckKeepLogItem(KeepingLog);
@@ -24,8 +28,11 @@ TMainWindowLogic::~TMainWindowLogic()
 {
     // Closing stops the server; a program ended by a signal gets here without closing, and a
     // server that cannot be killed now is told on standard error, for no window is left to say it.
+    if (RestartWaiting)
+        FrontEnd.CancelRestartTimer();
     if (Controller)
         Controller->Abandon();
+    MainThread->reportFaultsTo(nullptr);
     FormDestroy();
 }
 

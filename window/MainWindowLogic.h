@@ -7,6 +7,7 @@
 #include "window/ConsoleSave.h"
 #include "window/MainWindowFrontEnd.h"
 #include "window/ServerConsoleText.h"
+#include "window/ServerRestart.h"
 
 #include <functional>
 #include <list>
@@ -35,11 +36,12 @@ namespace window {
 // control's event to one of them, through Guarded.
 //
 // Split by menu: MainWindowLogic.cpp (life, console, Edit menu), ServerCommands.cpp (File menu,
-// server location, closing), CommandEntry.cpp, ConsoleFontCommands.cpp.
+// server location, closing), ServerRestartCommands.cpp, CommandEntry.cpp, ConsoleFontCommands.cpp.
 class TMainWindowLogic {
 public:
     // Opens the settings file at settingsPath and shows the stored console font; an unreadable
-    // file or font style is told in the error box. mainThread serves the server's hand-overs.
+    // file or font style is told in the error box. mainThread serves the server's hand-overs; a
+    // fault of the system that it works its way round is told in the box too.
     TMainWindowLogic(TMainWindowFrontEnd& frontEnd, const std::string& settingsPath,
         std::shared_ptr<platform::MainThreadInvoker> mainThread);
     // Stops a running server and writes the settings (an error goes to the box).
@@ -86,6 +88,11 @@ public:
     // Options menu: the console font.
     void FontItemClick();
 
+    // Options menu: whether a server that ends by itself is started again, after a wait
+    // (ServerRestartCommands.cpp). Unchecked during the wait, it cancels the restart.
+    void RestartItemClick();
+    bool RestartOnEnd() const { return RestartChecked; }
+
     // The log of every run (Options > Keep a Log File) and File > Save Console As
     // (ConsoleLogCommands.cpp). A log is kept in the folder "logs" beside the settings file.
     void KeepLogItemClick();
@@ -104,6 +111,8 @@ private:
     // hold, or cancels.
     std::optional<std::string> LocateServer();
     void ServerEnded(const platform::ProcessEnd& End);
+    // The start itself, for the operator's Start and for a restart.
+    void StartRun();
     void ApplyStoredConsoleFont();
     void StoreConsoleFont();
 
@@ -112,6 +121,17 @@ private:
     // The lines sent in this run, for Up and Down in the entry.
     TCommandHistory CommandHistory;
     TServerConsoleText ServerText;
+
+    // Restarting a server that ended by itself.
+    void ReadRestartOnEnd();
+    // After the notice of a server's own end: waits to start it again, or tells why not.
+    void RestartAfterEnd();
+    void RestartDue();
+    // Ends the wait without a restart; the ended run is reaped and the menu shows it stopped.
+    void CancelRestart();
+    bool RestartChecked = false;
+    bool RestartWaiting = false;
+    TServerRestart Restart;
 
     // The log of every run and File > Save Console As.
     // A new run: a new log when the item is checked.

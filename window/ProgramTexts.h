@@ -15,6 +15,9 @@ inline constexpr char IRCAddress[] = "irc://irc.velmor-chat.net/velmor";
 inline constexpr char CopyrightText[] = "VelmorWrapper, copyright \u00A9 2026 the VelmorWrapper developers.";
 inline constexpr char CommentsText[] = "The Velmor server, its image and its icon belong to the Velmor project, 2019\u20132026.";
 
+// What the error box names when the program cannot start at all (no window, or no orderly end).
+inline constexpr char StartupFailureAction[] = "Cannot start VelmorWrapper";
+
 // The error box's text: the message, with "." added when it does not end in one.
 inline std::string ErrorBoxText(std::string_view message)
 {

@@ -44,6 +44,12 @@ std::string announcement(const char* verb, const server::TVelmorController& cont
 } // namespace
 
 void TMainWindowLogic::StartItemClick()
+{
+    Restart.ForgetShortRuns();
+    StartRun();
+}
+
+void TMainWindowLogic::StartRun()
 try {
     std::string path = IniFile->ReadString(prefs::kServerSection, prefs::kExePathKey, "");
     while (!namesExistingFile(path)) {
@@ -79,6 +85,7 @@ try {
     ServerText.Reset();
     StartLog();
     StartServer();
+    Restart.RunStarted(FrontEnd.Now());
     FrontEnd.EnableItem(TMenuItem::Start, false);
     FrontEnd.EnableItem(TMenuItem::Stop, true);
 } catch (...) {
@@ -126,6 +133,9 @@ std::optional<std::string> TMainWindowLogic::LocateServer()
 
 void TMainWindowLogic::StopItemClick()
 {
+    // No server runs during a restart's wait: there is nothing to ask about.
+    if (RestartWaiting)
+        return CancelRestart();
     if (FrontEnd.Confirm("Are you sure you want to shut down Velmor?") != TAnswer::Yes)
         return;
     StopServer();
@@ -150,6 +160,7 @@ void TMainWindowLogic::ServerEnded(const platform::ProcessEnd& End)
                                                  : "exit code " + std::to_string(End.exitCode);
     AppendText(consoleLine("Velmor ended by itself (" + how + ")."));
     FrontEnd.ShowServerEnded(true);
+    RestartAfterEnd();
 }
 
 void TMainWindowLogic::ExitItemClick()
@@ -159,7 +170,7 @@ void TMainWindowLogic::ExitItemClick()
 
 bool TMainWindowLogic::FormCloseQuery()
 try {
-    if (Controller && Controller->IsRunning())
+    if (Controller && Controller->IsRunning() && !RestartWaiting)
         return FrontEnd.Confirm("Do you want to exit and shut down Velmor?") == TAnswer::Yes;
     return true;
 } catch (...) {
@@ -168,6 +179,10 @@ try {
 
 void TMainWindowLogic::FormClose()
 {
+    if (RestartWaiting) {
+        RestartWaiting = false;
+        FrontEnd.CancelRestartTimer();
+    }
     StopServer();
 }
 

@@ -5,7 +5,6 @@
 #include <ctime>
 #include <linux/futex.h>
 #include <sys/syscall.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace platform {
@@ -20,31 +19,27 @@ std::uint32_t* word(std::atomic<std::uint32_t>& value)
 
 } // namespace
 
-void ChangeCounter::advance()
+int ChangeCounter::wakeSleepers()
 {
-    Value.fetch_add(1, std::memory_order_release);
     if (::syscall(SYS_futex, word(Value), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0) < 0)
-        throw std::system_error(errno, std::generic_category(), "Cannot wake the other thread");
+        return errno;
+    return 0;
 }
 
-void ChangeCounter::sleepWhileSame(std::uint32_t seen, const std::chrono::steady_clock::time_point* deadline)
+int ChangeCounter::sleepWhileSame(std::uint32_t seen, std::chrono::steady_clock::time_point deadline)
 {
     // An absolute time on the monotonic clock, which steady_clock reads.
+    const auto sinceEpoch = deadline.time_since_epoch();
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch);
     timespec until{};
-    if (deadline) {
-        const auto sinceEpoch = deadline->time_since_epoch();
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch);
-        until.tv_sec = static_cast<time_t>(seconds.count());
-        until.tv_nsec = static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch - seconds).count());
-    }
-    if (::syscall(SYS_futex, word(Value), FUTEX_WAIT_BITSET_PRIVATE, seen, deadline ? &until : nullptr, nullptr,
-            FUTEX_BITSET_MATCH_ANY)
-        == 0)
-        return;
+    until.tv_sec = static_cast<time_t>(seconds.count());
+    until.tv_nsec = static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch - seconds).count());
+    if (::syscall(SYS_futex, word(Value), FUTEX_WAIT_BITSET_PRIVATE, seen, &until, nullptr, FUTEX_BITSET_MATCH_ANY) == 0)
+        return 0;
     // Moved on already, interrupted, or the deadline passed: the caller looks again.
     if (errno == EAGAIN || errno == EINTR || errno == ETIMEDOUT)
-        return;
-    throw std::system_error(errno, std::generic_category(), "Cannot wait for the other thread");
+        return 0;
+    return errno;
 }
 
 } // namespace platform

@@ -82,19 +82,43 @@ enum Stage { StageDescriptors = 1, StageWorkDir = 2, StageExec = 3 };
     failInChild(reportFd, StageExec);
 }
 
+// Read failures of the keeper's line in a row, and the pause between two tries, before the keeper
+// takes the line for lost.
+constexpr int LineReadAttempts = 5;
+constexpr int LineRetryPauseMs = 100;
+
 // Runs in the forked keeper (async-signal-safe calls only). It holds nothing of the program's but
 // the read end of its line and outlives the program: when the line closes without a word, the
 // program has vanished without stopping the server (killed, crashed), and the keeper kills the
-// server's whole group. The word the program writes on a normal stop lets it go quietly.
-[[noreturn]] void keepGroup(int lineFd, pid_t group)
+// server's whole group. The word the program writes on a normal stop lets it go quietly. Until it
+// has settled it reports a failure through `reportFd` as the server's child does, and closing that
+// end tells the program that it keeps watch.
+[[noreturn]] void keepGroup(int lineFd, int lineWriteFd, int reportFd, int reportReadFd, pid_t group)
 {
-    int line = ::fcntl(lineFd, F_DUPFD, 3);
+    // The program's ends: a keeper holding the line's write end would never see it close.
+    ::close(lineWriteFd);
+    ::close(reportReadFd);
+    // The report at 4 and the line at 3 in the end, moved above both first, for either may be
+    // 0 to 4 itself (the program may run with a standard stream closed).
+    const int report = ::fcntl(reportFd, F_DUPFD, 5);
+    if (report < 0)
+        failInChild(reportFd, StageDescriptors);
+    const int line = ::fcntl(lineFd, F_DUPFD, 5);
+    if (line < 0)
+        failInChild(report, StageDescriptors);
+    // Without /dev/null the keeper keeps the program's own streams, which it never uses.
     const int devNull = ::open("/dev/null", O_RDWR);
     for (int fd = 0; fd < 3 && devNull >= 0; ++fd)
         ::dup2(devNull, fd);
-    if (line < 0 || ::dup2(line, 3) < 0)
-        ::_exit(1);
-    ::syscall(SYS_close_range, 4u, ~0u, 0u);
+    if (::dup2(line, 3) < 0 || ::dup2(report, 4) < 0)
+        failInChild(report, StageDescriptors);
+    // Every other copy of the report's end must go for its closing to be seen: by name first, as a
+    // kernel without close_range() leaves them.
+    for (int fd : {lineFd, reportFd, line, report}) {
+        if (fd > 4)
+            ::close(fd);
+    }
+    ::syscall(SYS_close_range, 5u, ~0u, 0u);
     // Named for what it is in a process list, not as a second copy of the program.
     ::prctl(PR_SET_NAME, "velmor-keeper");
     // Ctrl+C or a hang-up reaches the program's whole group; the keeper waits for the program.
@@ -102,13 +126,23 @@ enum Stage { StageDescriptors = 1, StageWorkDir = 2, StageExec = 3 };
     ignore.sa_handler = SIG_IGN;
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
         ::sigaction(signal, &ignore, nullptr);
-    char word;
-    ssize_t count;
-    do {
-        count = ::read(3, &word, 1);
-    } while (count < 0 && errno == EINTR);
-    if (count == 0)
-        ::kill(-group, SIGKILL);
+    ::close(4);
+
+    // A line that cannot be read is tried again; should it stay unreadable, the keeper can no
+    // longer tell a stop from the program's end, and takes it for the end rather than leave the
+    // server unguarded.
+    int failures = 0;
+    for (;;) {
+        char word;
+        const ssize_t count = ::read(3, &word, 1);
+        if (count > 0)
+            ::_exit(0);
+        if (count == 0 || (errno != EINTR && ++failures == LineReadAttempts))
+            break;
+        if (errno != EINTR)
+            ::poll(nullptr, 0, LineRetryPauseMs);
+    }
+    ::kill(-group, SIGKILL);
     ::_exit(0);
 }
 
@@ -232,8 +266,10 @@ ServerProcess ServerProcess::launch(const std::string& exePath, const std::strin
 void ServerProcess::startKeeper(const std::string& exePath)
 {
     Pipe line;
+    Pipe report;
     try {
         line = makePipe();
+        report = makePipe();
     } catch (const std::system_error& error) {
         throw LaunchError(exePath, error.code().value());
     }
@@ -241,7 +277,15 @@ void ServerProcess::startKeeper(const std::string& exePath)
     if (keeper < 0)
         throw LaunchError(exePath, errno);
     if (keeper == 0)
-        keepGroup(line.read.get(), pid_);
+        keepGroup(line.read.get(), line.write.get(), report.write.get(), report.read.get(), pid_);
+    // A server without its keeper would outlive a program that vanishes: the start fails then,
+    // and the caller kills the server.
+    report.write.reset();
+    const LaunchReport outcome = awaitReport(report.read, keeper);
+    if (!outcome.started) {
+        waitForExit(keeper);
+        throw LaunchError(exePath, outcome.failure.error);
+    }
     keeper_ = keeper;
     keeperLine_ = std::move(line.write);
 }

@@ -2,38 +2,32 @@
 
 #include <windows.h>
 
-#include <system_error>
-
 namespace platform {
 
 static_assert(sizeof(SRWLOCK) == sizeof(void*) && sizeof(CONDITION_VARIABLE) == sizeof(void*));
 
-void ChangeCounter::advance()
+int ChangeCounter::wakeSleepers()
 {
-    // Under the lock, so that a sleeper cannot miss it between its look and its sleep.
+    // Taken and let go after the change, so that a sleeper cannot miss it between its look and its
+    // sleep. Neither call can fail.
     AcquireSRWLockExclusive(reinterpret_cast<SRWLOCK*>(&Lock));
-    Value.fetch_add(1, std::memory_order_release);
     ReleaseSRWLockExclusive(reinterpret_cast<SRWLOCK*>(&Lock));
     WakeAllConditionVariable(reinterpret_cast<CONDITION_VARIABLE*>(&Changed));
+    return 0;
 }
 
-void ChangeCounter::sleepWhileSame(std::uint32_t seen, const std::chrono::steady_clock::time_point* deadline)
+int ChangeCounter::sleepWhileSame(std::uint32_t seen, std::chrono::steady_clock::time_point deadline)
 {
-    DWORD milliseconds = INFINITE;
-    if (deadline) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return;
-        milliseconds = static_cast<DWORD>(left.count());
-    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0)
+        return 0;
     auto* lock = reinterpret_cast<SRWLOCK*>(&Lock);
     AcquireSRWLockExclusive(lock);
     const bool slept = value() != seen
-        || SleepConditionVariableSRW(reinterpret_cast<CONDITION_VARIABLE*>(&Changed), lock, milliseconds, 0);
+        || SleepConditionVariableSRW(reinterpret_cast<CONDITION_VARIABLE*>(&Changed), lock, static_cast<DWORD>(left.count()), 0);
     const DWORD error = slept ? ERROR_SUCCESS : ::GetLastError();
     ReleaseSRWLockExclusive(lock);
-    if (error != ERROR_SUCCESS && error != ERROR_TIMEOUT)
-        throw std::system_error(static_cast<int>(error), std::system_category(), "Cannot wait for the other thread");
+    return error == ERROR_TIMEOUT ? 0 : static_cast<int>(error);
 }
 
 } // namespace platform

@@ -246,6 +246,37 @@ private slots:
         }
         QTRY_VERIFY(controller.expired());
     }
+
+    // Options > Restart Server When It Ends.
+    void theRestartItemShowsTheStoredChoiceAndStoresTheOperatorsOwn()
+    {
+        writeAll(settingsPath(), "[Server]\r\nExePath=" + TestServer.toLocal8Bit() + "\r\nRestartOnEnd=1\r\n");
+        auto window = makeWindow();
+        QVERIFY(window->RestartOnEndItem->isCheckable());
+        QVERIFY(window->RestartOnEndItem->isChecked());
+        window->RestartOnEndItem->trigger();
+        QVERIFY(!window->RestartOnEndItem->isChecked());
+        QVERIFY(readAll(settingsPath()).contains("\r\nRestartOnEnd=0\r\n"));
+    }
+
+    void duringARestartsWaitTheTrayTellsItAndStopCancelsIt()
+    {
+        writeAll(settingsPath(), "[Server]\r\nExePath=" + TestServer.toLocal8Bit() + "\r\nRestartOnEnd=1\r\n");
+        useScript("exit:3");
+        auto window = makeWindow();
+        auto toolTip = [&] { return window->JvTrayIcon1->systemTrayIcon().toolTip(); };
+        window->StartItem->trigger();
+        const QString waiting = "Velmor ended by itself (exit code 3).\nRestarting Velmor in 10 seconds...\n";
+        QTRY_VERIFY(transcript(*window).endsWith(waiting));
+        QCOMPARE(toolTip(), QStringLiteral("Velmor Wrapper \u2014 restarting"));
+        QVERIFY(menusShow(*window, true));
+
+        window->StopItem->trigger();
+        QVERIFY(dialogs.questions.isEmpty());
+        QVERIFY(transcript(*window).endsWith(waiting + "Restart cancelled.\n"));
+        QCOMPARE(toolTip(), QStringLiteral("Velmor Wrapper \u2014 server ended"));
+        QVERIFY(menusShow(*window, false));
+    }
 };
 
 QTEST_MAIN(ServerCommandsTest)

@@ -34,6 +34,7 @@ Commands:
   status        show the server's state
   say <text>    announce <text> to all players
   stop          shut the server down
+  quit <code>   end at once with exit code <code>, as a crash would
 Status: running for 0 s, 0 players online, 1 commands handled.
 [Server] hello there
 Saving world "demo"... done.
@@ -51,4 +52,10 @@ diff -u "$work/expected-err" "$work/err"
 lines "$work/raw-idle" >"$work/idle"
 grep -q '^Heartbeat: running for [0-9]* s, 0 players online, 0 commands handled\.$' "$work/idle"
 tail -n 1 "$work/idle" | grep -qx 'Console closed. Server stopped.'
-echo "demo server console: 2 passed, 0 failed"
+# "quit" ends it at once with the exit code asked for; a code that is no byte is refused.
+status=0
+printf 'quit 256\nquit x\nquit 3\nsay not read\n' | "${server[@]}" --heartbeat=0 >"$work/raw-quit" 2>"$work/raw-quit-err" || status=$?
+[[ $status -eq 3 ]] || { echo "quit 3 ended the server with $status" >&2; exit 1; }
+lines "$work/raw-quit" | tail -n 1 | grep -qx 'Quitting with exit code 3.'
+[[ $(lines "$work/raw-quit-err" | grep -cx 'Usage: quit <code>, a number from 0 to 255') -eq 2 ]]
+echo "demo server console: 3 passed, 0 failed"

@@ -7,7 +7,8 @@
 # whole, see an "ERROR: " line, see that Escape leaves the
 # About box open and Enter closes it, hide the window into the tray with its minimize button and
 # bring it back with a double click on the icon, choose
-# a face and a size in the font dialog, stop the server with Yes, point the program at a file that
+# a face and a size in the font dialog, let the server end by itself once with Options > Restart
+# Server When It Ends checked (it starts again), stop the server with Yes, point the program at a file that
 # is no program and see the failed launch's error box, end with File > Exit, and compare the
 # settings file byte for byte. Titles are checked whole, as the window manager shows them. Every
 # wait polls for something the operator could see, with a generous limit; none waits for a fixed
@@ -273,6 +274,9 @@ wait_for 60 "the font dialog to close" no_window_titled "Font"
 font_stored() { grep -qz $'FontName=Tahoma\r\nFontSize=10\r\n' "$settings"; }
 wait_for 60 "the chosen face and size in the settings file" font_stored
 
+log "Options > Restart Server When It Ends: a server that ends by itself starts again"
+restart_once "$demo"
+
 log "File > Stop Server, answered Yes with Enter"
 menu_command f t
 wait_for 60 "the confirmation to have the focus" focused_dialog "Confirm"
@@ -311,7 +315,7 @@ wait "$program" || exit_code=$?
 wait_for 60 "the icon to leave the tray" no_icon_in_tray
 
 log "the settings file, byte for byte"
-printf '[Window]\r\nFontName=Tahoma\r\nFontSize=10\r\nFontStyle=[]\r\n\r\n[Server]\r\nExePath=%s\r\n\r\n' "$demo" \
+printf '[Window]\r\nFontName=Tahoma\r\nFontSize=10\r\nFontStyle=[]\r\n\r\n[Server]\r\nExePath=%s\r\nRestartOnEnd=1\r\n\r\n' "$demo" \
   >"$work/expected.ini"
 grep -v -x $'KeepLog=1\r' "$settings" | cmp "$work/expected.ini" - \
   || fail "settings file differs: $(od -c "$settings" | head -n 20)"

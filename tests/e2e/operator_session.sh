@@ -4,7 +4,8 @@
 # open-file dialog (a path the settings file cannot hold is refused first), type "status" at once
 # and read the transcript through Edit > Copy and the clipboard, open the About box, hide the
 # window into the tray and bring it back with a double click on the icon, recall a command with
-# Up and send it again, stop the server with Yes, close the program, and compare the settings
+# Up and send it again, check Options > Restart Server When It Ends and let the server end by itself
+# once (it starts again after 10 seconds), stop the server with Yes, close the program, compare the settings
 # file byte for byte; then start it again, start the server without the dialog, and end the
 # program with SIGTERM: the server must go and the settings stay. Titles are checked whole, as
 # the window manager shows them. Every wait polls for something the operator could see, with a
@@ -149,6 +150,9 @@ xdotool key Up Up Return
 copy_transcript_until "the recalled command, echoed and answered" \
   -Pz '\n\[Server\] second\n(.*\n)*say first\n(.*\n)*\[Server\] first\n'
 
+log "Options > Restart Server When It Ends: a server that ends by itself starts again"
+restart_once "$demo"
+
 log "File > Stop Server, answered Yes"
 menu_command f t
 wait_for 60 "the confirmation" window_titled "Confirm"
@@ -176,7 +180,7 @@ menu_command f x
 expect_clean_end "after File > Exit"
 
 log "the settings file, byte for byte"
-printf '[Window]\r\nFontName=Courier New\r\nFontSize=8\r\nFontStyle=[]\r\n\r\n[Server]\r\nExePath=%s\r\n\r\n' "$demo" \
+printf '[Window]\r\nFontName=Courier New\r\nFontSize=8\r\nFontStyle=[]\r\n\r\n[Server]\r\nExePath=%s\r\nRestartOnEnd=1\r\n\r\n' "$demo" \
   >"$work/expected.ini"
 cmp "$work/expected.ini" "$settings" || fail "settings file differs: $(od -c "$settings" | head -n 20)"
 

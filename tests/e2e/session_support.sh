@@ -185,3 +185,22 @@ start_xvfb() {
   wait_for 60 "Xvfb to announce its display" test -s "$work/display"
   export DISPLAY=":$(head -n 1 "$work/display")"
 }
+
+# Restarting a server that ended by itself.
+# restart_once SERVER_PATH: Options > Restart Server When It Ends is checked (and stored in the
+# settings file), then "quit 3" ends the demo server by itself; the view tells it, waits, starts it
+# again, and the new run takes a command. Needs the session's menu_command and `settings`.
+restart_once() {
+  menu_command o r
+  restart_stored() { grep -qz $'ExePath=[^\r]*\r\nRestartOnEnd=1\r\n' "$settings"; }
+  wait_for 60 "the checked item in the settings file" restart_stored
+  type_command "quit 3"
+  copy_transcript_until "the restart's banner" \
+    -Pz '\nRestarting Velmor in 10 seconds\.\.\.\n(.*\n)*Server ready\. Type "help" for a list of commands\.\n'
+  printf '%s\n' "Quitting with exit code 3." "Velmor ended by itself (exit code 3)." \
+    "Restarting Velmor in 10 seconds..." "Starting Velmor in $1..." "Velmor demo server 1.0" >"$work/restart lines"
+  grep -x -A 4 -F 'Quitting with exit code 3.' "$transcript" | cmp -s - "$work/restart lines" \
+    || fail "the restart's lines: $(grep -x -A 4 -F 'Quitting with exit code 3.' "$transcript")"
+  type_command "say after the restart"
+  copy_transcript_until "the restarted server's answer" -x '\[Server\] after the restart'
+}

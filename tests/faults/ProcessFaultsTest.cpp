@@ -176,6 +176,48 @@ TEST_F(ProcessFaults, AWindowThatGoesWhileTheKillFailsSaysSoAndTheKeeperEndsTheS
     EXPECT_TRUE(servertest::eventually(noChildrenLeft));
 }
 
+// The keeper is forked after the launch report's one read, so its first read of its line is the
+// window thread's second read in its copy of the counts; the window's own second read, of the
+// keeper's report, fails as well and is tried again.
+constexpr long KeepersLineRead = 2;
+
+TEST_F(ProcessFaults, AKeeperWhoseLineFailsOnceStillEndsTheServerWhenTheWindowGoes)
+{
+    prepareStart("");
+    {
+        faults::TScopedThreadFault refused("read", EIO, KeepersLineRead);
+        startItem();
+    }
+    const auto server = newServer();
+    ASSERT_NE(server, 0);
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+    CapturedStandardError standardError(folder / "stderr.txt");
+    {
+        faults::TScopedFault refused("kill", EPERM, 1, 0);
+        mainThread->close();
+        logic.reset();
+    }
+    EXPECT_TRUE(servertest::eventually([&] { return servertest::processGone(server); }));
+    EXPECT_TRUE(servertest::eventually(noChildrenLeft));
+}
+
+TEST_F(ProcessFaults, AKeeperThatCannotReadItsLineEndsTheServerRatherThanLeaveItUnguarded)
+{
+    prepareStart("");
+    {
+        faults::TScopedThreadFault refused("read", EIO, KeepersLineRead, 0);
+        startItem();
+    }
+    EXPECT_EQ(boxes(), std::vector<std::string>{});
+    EXPECT_TRUE(serveUntilConsoleEndsWith(consoleLine("Velmor ended by itself (killed by signal SIGKILL).")))
+        << frontEnd.console;
+    EXPECT_TRUE(frontEnd.MenuShowsRunning());
+
+    frontEnd.answers = {TAnswer::Yes};
+    logic->Guarded([this] { logic->StopItemClick(); });
+    EXPECT_TRUE(servertest::eventually(noChildrenLeft));
+}
+
 // One row of a table: the call that fails, how and when.
 struct InjectedFault {
     const char* name;

@@ -131,6 +131,13 @@ Outcome floods()
 {
     return {"", true, "{flood}"};
 }
+// The hand-over goes on by looking instead of waking, and says so once.
+Outcome handOverSlowed(const std::string& failure, int error)
+{
+    return {failure + " while handing the server's output to the window: " + reason(error)
+            + ". The output still arrives, perhaps more slowly.",
+        true, "{flood}"};
+}
 Outcome opensUnreadable(int error)
 {
     return {"Cannot open file \"{settings}\". " + reason(error) + ".", false, ""};
@@ -162,6 +169,7 @@ const Row Rows[] = {
     {"pipe2 #3: the server's standard error", {"pipe2", EMFILE, 3}, Action::Start, startFails(reason(EMFILE))},
     {"pipe2 #4: the launch report", {"pipe2", EMFILE, 4}, Action::Start, startFails(reason(EMFILE))},
     {"pipe2 #5: the keeper's line", {"pipe2", EMFILE, 5}, Action::Start, startFails(reason(EMFILE))},
+    {"pipe2 #6: the keeper's report", {"pipe2", ENFILE, 6}, Action::Start, startFails(reason(ENFILE))},
     {"fcntl #1: the input pipe's flags", {"fcntl", EBADF, 1, 1, Arming}, Action::Start, startFails(reason(EBADF))},
     {"fcntl #4: the output pipe made non-blocking", {"fcntl", EINVAL, 4, 1, Arming}, Action::Start,
         startFails(reason(EINVAL))},
@@ -181,6 +189,11 @@ const Row Rows[] = {
         Action::Start, startFails(reason(EACCES)), nullptr, Folder::Plain, {"waitpid", EINTR, 1, 1, Arming}},
     {"prctl #1: the server's tie to the window's life", {"prctl", EINVAL, 1, 1, Arming, true}, Action::Start, startFails(reason(EINVAL))},
     {"dup2 #1: the server's standard input", {"dup2", EBADF, 1, 1, Arming, true}, Action::Start, startFails(reason(EBADF))},
+    // The keeper: the server's child has made its three dup2 calls in a copy of the counts of its own.
+    {"dup2 #4: the keeper's line put in its place", {"dup2", EBADF, 4, 1, Arming, true}, Action::Start,
+        startFails(reason(EBADF))},
+    {"dup2 #5: the keeper's report put in its place", {"dup2", EMFILE, 5, 1, Arming, true}, Action::Start,
+        startFails(reason(EMFILE))},
     {"chdir #1: the server's folder", {"chdir", EACCES, 1, 1, Arming, true}, Action::Start,
         {"Cannot start \"{server}\" in \"{folder}\": " + reason(EACCES) + ".", false, "{starting}"}},
     {"execve #1: the server", {"execve", EACCES, 1, 1, Arming, true}, Action::Start, startFails(reason(EACCES))},
@@ -238,9 +251,12 @@ const Row Rows[] = {
         Action::QueuedFlood, floods()},
     {"futex #1: the pump's wait for the window's thread, interrupted", {"futex", EINTR, 1, 1, Others},
         Action::QueuedFlood, floods()},
-    {"futex #1: the window's thread waking the pump", {"futex", EINVAL, 1, 1, Arming}, Action::QueuedFlood, floods(),
-        "a failed wake-up throws out of the hand-over's drain, that is out of the window's event loop, and the "
-        "output stops (platform::QueuedMainThreadInvoker::drain, ChangeCounter::advance)"},
+    {"futex #1: the window's thread waking the pump", {"futex", EINVAL, 1, 1, Arming}, Action::QueuedFlood,
+        handOverSlowed("Cannot wake a waiting thread", EINVAL)},
+    {"futex #1: every wake-up and sleep of the window's thread", {"futex", EINVAL, 1, 0, Arming}, Action::QueuedFlood,
+        handOverSlowed("Cannot wake a waiting thread", EINVAL)},
+    {"futex #1: every sleep and wake-up of the pump", {"futex", ENOSYS, 1, 0, Others}, Action::QueuedFlood,
+        handOverSlowed("Cannot wait for another thread", ENOSYS)},
     {"madvise #1: the transcript's first block on huge pages", {"madvise", EINVAL, 1, 1, Arming}, Action::OutputFlood,
         floods()},
     {"aligned_alloc #1: the transcript's first block, for the start's own line", {"aligned_alloc", ENOMEM, 1, 1, Arming},

@@ -1,5 +1,7 @@
 #include "FakeFrontEnd.h"
 
+#include <utility>
+
 namespace windowtest {
 namespace {
 
@@ -37,6 +39,19 @@ bool FakeFrontEnd::ChooseConsoleFont()
 bool FakeFrontEnd::MenuShowsRunning() const
 {
     return !items.at(window::TMenuItem::Start) && items.at(window::TMenuItem::Stop);
+}
+
+void FakeFrontEnd::StartRestartTimer(std::chrono::milliseconds delay, std::function<void()> due)
+{
+    timerAt = now + delay;
+    timerDue = std::move(due);
+}
+
+void FakeFrontEnd::advance(std::chrono::milliseconds by)
+{
+    now += by;
+    if (timerDue && timerAt <= now)
+        std::exchange(timerDue, nullptr)();
 }
 
 } // namespace windowtest

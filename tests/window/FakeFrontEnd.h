@@ -2,7 +2,9 @@
 
 #include "window/MainWindowFrontEnd.h"
 
+#include <chrono>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -32,6 +34,16 @@ public:
     void FocusEntry() override { ++entryFocused; }
     void ShowServerEnded(bool ended) override { serverEndedShown = ended; }
     void CloseWindow() override { ++closeRequests; }
+
+    // Restarts: a clock that moves only when the test advances it, and the timer on it.
+    std::chrono::steady_clock::time_point Now() override { return now; }
+    void StartRestartTimer(std::chrono::milliseconds delay, std::function<void()> due) override;
+    void CancelRestartTimer() override { timerDue = nullptr; }
+    void CheckRestartItem(bool checked) override { restartItemChecked = checked; }
+    void ShowRestarting(bool restarting) override { restartingShown = restarting; }
+    // Moves the clock on, and calls the timer when that makes it due.
+    void advance(std::chrono::milliseconds by);
+    bool timerPending() const { return static_cast<bool>(timerDue); }
 
     // The log of every run and File > Save Console As.
     void CheckKeepLogItem(bool checked) override { keepLogChecked = checked; }
@@ -68,6 +80,12 @@ public:
     int entryFocused = 0;
     std::optional<bool> serverEndedShown;
     int closeRequests = 0;
+
+    std::chrono::steady_clock::time_point now{};
+    std::chrono::steady_clock::time_point timerAt{};
+    std::function<void()> timerDue;
+    std::optional<bool> restartItemChecked;
+    std::optional<bool> restartingShown;
 
     // The log of every run and File > Save Console As.
     std::optional<bool> keepLogChecked;
