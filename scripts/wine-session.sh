@@ -2,7 +2,8 @@
 # wine_session_start PREFIX [GRAPHICS]: with the DISPLAY the programs are to use (Wine's desktop
 # and tray live in its services), makes the Wine prefix once, then starts a persistent wineserver
 # with Wine's own services and one idle program kept running until wine_session_end, which the
-# calling script runs when it exits: it ends everything of the prefix. GRAPHICS chooses Wine's
+# calling script runs when it exits: it ends everything of the prefix and removes the session's
+# temporary folder (TMPDIR, from the start on). GRAPHICS chooses Wine's
 # graphics driver before the services start ("null": windows drawn without a display, for tests
 # that show windows with no X server). WINE_SESSION_TRACE, if set, adds Wine debug channels
 # ("+systray"); the services then write their traces to standard error.
@@ -12,6 +13,10 @@
 # or coming costs two seconds and now and then dies before its main or hangs on a service born
 # inside it; a test run of two hundred program starts met that about one run in three.
 wine_session_start() {
+  # Wine keeps its server's socket folder below TMPDIR and leaves it there when the server ends:
+  # each session gets a temporary folder of its own, which wine_session_end removes.
+  wine_session_tmp=$(mktemp -d -t velmor-wine.XXXXXX)
+  export TMPDIR=$wine_session_tmp
   export WINEPREFIX=$1 WINEDEBUG="-all${WINE_SESSION_TRACE:+,$WINE_SESSION_TRACE}" WINEDLLOVERRIDES="mscoree,mshtml="
   if [[ ! -d "$WINEPREFIX/drive_c" ]]; then
     echo "=== Wine: preparing $WINEPREFIX"
@@ -52,4 +57,7 @@ wine_session_temp_dir() {
 wine_session_end() {
   /usr/lib/wine/wineserver -k 2>/dev/null || true
   /usr/lib/wine/wineserver -w 2>/dev/null || true
+  if [[ -n ${wine_session_tmp:-} ]]; then
+    rm -rf "$wine_session_tmp"
+  fi
 }
