@@ -16,8 +16,8 @@ packages=(
   openbox trayer imagemagick
   at-spi2-core python3-pyatspi dbus-daemon dbus-bin
   # The Debian package: the icon rendered at each size, the programs' library dependencies
-  # (dpkg-shlibdeps), and the validators its test runs.
-  librsvg2-bin dpkg-dev lintian appstream desktop-file-utils
+  # (dpkg-shlibdeps), the validators its test runs, and `file`, which reads the icons' sizes.
+  librsvg2-bin dpkg-dev lintian appstream desktop-file-utils file
 )
 if [[ "${1:-}" == windows ]]; then
   packages=(
