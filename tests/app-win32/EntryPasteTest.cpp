@@ -4,6 +4,7 @@
 // the error box. (Wine's edit control takes time in the square of a line's length to scroll to
 // its end, so the lines taken here stay far short of the limit.)
 #include "app-win32/MainForm.h"
+#include "FormTestSupport.h"
 #include "ModalAnswer.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 
 namespace {
@@ -56,11 +56,7 @@ class EntryPasteTest : public ::testing::Test {
 protected:
     EntryPasteTest()
     {
-        std::random_device random;
-        do
-            Folder = fs::temp_directory_path() / ("entry-paste-" + std::to_string(random()));
-        while (!fs::create_directory(Folder));
-        Form = std::make_unique<win32app::TMainForm>((Folder / "VelmorWrapper.ini").string());
+        Form = std::make_unique<win32app::TMainForm>(Folder.SettingsPath());
     }
     ~EntryPasteTest() override
     {
@@ -69,8 +65,6 @@ protected:
         MSG message;
         while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         }
-        std::error_code ignored;
-        fs::remove_all(Folder, ignored);
     }
 
     // Runs the messages waiting, as the window's loop does once the paste is done: a box asked
@@ -96,7 +90,8 @@ protected:
         return L"say " + pasted;
     }
 
-    fs::path Folder;
+    // An empty settings file: the window's first run.
+    win32app::test::TSettingsFolder Folder{""};
     std::unique_ptr<win32app::TMainForm> Form;
 };
 

@@ -19,6 +19,7 @@ public:
     TSettingsFolder(const TSettingsFolder&) = delete;
     TSettingsFolder& operator=(const TSettingsFolder&) = delete;
 
+    const std::filesystem::path& Path() const { return Folder; }
     std::string SettingsPath() const { return (Folder / "VelmorWrapper.ini").string(); }
     std::string SettingsBytes() const;
 

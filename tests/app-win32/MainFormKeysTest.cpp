@@ -2,6 +2,7 @@
 // through the window's own loop, as the operator's keys do.
 #include "app-win32/CommandIds.h"
 #include "app-win32/MainForm.h"
+#include "FormTestSupport.h"
 #include "ServerTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <random>
 #include <string>
 
 namespace {
@@ -35,14 +35,8 @@ class MainFormKeysTest : public ::testing::Test {
 protected:
     MainFormKeysTest()
     {
-        std::random_device random;
-        do
-            Folder = fs::temp_directory_path() / ("main-form-keys-" + std::to_string(random()));
-        while (!fs::create_directory(Folder));
-        std::ofstream(Folder / "VelmorWrapper.ini", std::ios::binary)
-            << "[Server]\r\nExePath=" << VELMOR_TEST_SERVER << "\r\n";
         servertest::setServerScript("copyin:" + Received().string());
-        Form = std::make_unique<TMainForm>((Folder / "VelmorWrapper.ini").string());
+        Form = std::make_unique<TMainForm>(Folder.SettingsPath());
         Form->Show(SW_SHOWNORMAL);
         ::SetForegroundWindow(Form->Window);
         serveWaitingMessages();
@@ -56,11 +50,9 @@ protected:
         MSG message;
         while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         }
-        std::error_code ignored;
-        fs::remove_all(Folder, ignored);
     }
 
-    fs::path Received() const { return Folder / "received"; }
+    fs::path Received() const { return Folder.Path() / "received"; }
 
     void serveWaitingMessages()
     {
@@ -122,7 +114,7 @@ protected:
         return true;
     }
 
-    fs::path Folder;
+    win32app::test::TSettingsFolder Folder{std::string("[Server]\r\nExePath=") + VELMOR_TEST_SERVER + "\r\n"};
     std::unique_ptr<TMainForm> Form;
 };
 

@@ -2,6 +2,7 @@
 // after a server's own end, through the window's own messages.
 #include "app-win32/CommandIds.h"
 #include "app-win32/MainForm.h"
+#include "FormTestSupport.h"
 #include "MessageServing.h"
 #include "ServerTestSupport.h"
 
@@ -13,7 +14,6 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <random>
 #include <string>
 
 namespace {
@@ -25,12 +25,6 @@ class RestartItemTest : public ::testing::Test {
 protected:
     RestartItemTest()
     {
-        std::random_device random;
-        do
-            Folder = fs::temp_directory_path() / ("restart-item-" + std::to_string(random()));
-        while (!fs::create_directory(Folder));
-        std::ofstream(Settings(), std::ios::binary)
-            << "[Server]\r\nExePath=" << VELMOR_TEST_SERVER << "\r\nRestartOnEnd=1\r\n";
         servertest::setServerScript("exit:3");
         Form = std::make_unique<TMainForm>(Settings().string());
     }
@@ -40,16 +34,10 @@ protected:
         MSG message;  // the quit message of the window's end
         while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         }
-        std::error_code ignored;
-        fs::remove_all(Folder, ignored);
     }
 
-    fs::path Settings() const { return Folder / "VelmorWrapper.ini"; }
-    std::string SettingsBytes() const
-    {
-        std::ifstream file(Settings(), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(file), {});
-    }
+    fs::path Settings() const { return Folder.SettingsPath(); }
+    std::string SettingsBytes() const { return Folder.SettingsBytes(); }
     bool Checked() const
     {
         return ::GetMenuState(Form->MainMenu, IDM_RESTART_ON_END, MF_BYCOMMAND) & MF_CHECKED;
@@ -64,7 +52,8 @@ protected:
     }
     void Command(UINT id) { ::SendMessageW(Form->Window, WM_COMMAND, id, 0); }
 
-    fs::path Folder;
+    win32app::test::TSettingsFolder Folder{
+        std::string("[Server]\r\nExePath=") + VELMOR_TEST_SERVER + "\r\nRestartOnEnd=1\r\n"};
     std::unique_ptr<TMainForm> Form;
 };
 
