@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 PREFIX ?= $(HOME)/.local/velmorwrapper
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure build run test bench install package screenshot clean windows windows-test
+.PHONY: all setup configure build run test bench install package screenshot clean windows windows-test windows-package
 
 all: build
 
@@ -40,6 +40,14 @@ windows:
 windows-test:
 	@./scripts/setup.sh windows
 	@./scripts/windows-test.sh build-windows build-windows-i686 $(CTEST_ARGS)
+
+# The Windows downloads of both architectures: VelmorWrapper-<version>-win64.zip and -win32.zip,
+# to unzip and run, and the per-user installers VelmorWrapper-<version>-win64-setup.exe and -win32-setup.exe.
+windows-package: windows
+	@cmake -S . -B build-windows-i686 -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/mingw-w64-i686.cmake" \
+	  -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
+	@cmake --build build-windows -j $(JOBS) --target windows-package -- --no-print-directory
+	@cmake --build build-windows-i686 -j $(JOBS) --target windows-package -- --no-print-directory
 
 # Renews the README's screenshot from the end-to-end test's run.
 screenshot: build

@@ -31,6 +31,8 @@ if [[ "${1:-}" == windows ]]; then
     # window manager, a tray, the tools that drive and read them, and Wine's own fonts (Tahoma,
     # the dialogs' face).
     xvfb xauth openbox tint2 xdotool xclip x11-utils procps fonts-wine
+    # The downloads: the portable zip, the installer, and their test's unzip.
+    zip unzip nsis
   )
 fi
 
