@@ -27,19 +27,25 @@ test: build
 bench: build
 	@./scripts/scratch-tmp.sh ./bench/run.sh "$(BUILD)"
 
-# The Windows program and the demo server, cross-built, in build-windows/dist.
+# The Windows program and the demo server, cross-built for 64-bit and 32-bit Windows, each build
+# in build-windows/<arch> and installed into build-windows/dist/<arch> (x64, x86).
+WINDOWS_ARCHES = x64:x86_64 x86:i686
+
 windows:
 	@./scripts/setup.sh windows
-	@cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/mingw-w64-x86_64.cmake" \
-	  -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
-	@cmake --build build-windows -j $(JOBS) --target VelmorWrapper velmor_demo_server -- --no-print-directory
-	@cmake --install build-windows --prefix build-windows/dist --strip >/dev/null
-	@ls -l build-windows/dist
+	@set -e; for pair in $(WINDOWS_ARCHES); do \
+	  arch=$${pair%%:*}; toolchain=$${pair#*:}; \
+	  cmake -S . -B build-windows/$$arch -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/mingw-w64-$$toolchain.cmake" \
+	    -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null; \
+	  cmake --build build-windows/$$arch -j $(JOBS) --target VelmorWrapper velmor_demo_server -- --no-print-directory; \
+	  cmake --install build-windows/$$arch --prefix build-windows/dist/$$arch --strip >/dev/null; \
+	done
+	@ls -l build-windows/dist/*
 
-# Everything built for Windows with mingw-w64, the tests run under Wine.
+# Both Windows builds with all their tests, run under Wine (the 32-bit one under 32-bit Wine).
 windows-test:
 	@./scripts/setup.sh windows
-	@./scripts/windows-test.sh build-windows build-windows-i686 $(CTEST_ARGS)
+	@./scripts/windows-test.sh build-windows $(CTEST_ARGS)
 
 # The Windows downloads of both architectures: VelmorWrapper-<version>-win64.zip and -win32.zip,
 # to unzip and run, and the per-user installers VelmorWrapper-<version>-win64-setup.exe and -win32-setup.exe.
@@ -62,4 +68,4 @@ package: build
 	@cd "$(BUILD)" && cpack
 
 clean:
-	@rm -rf "$(BUILD)" build-windows build-windows-i686
+	@rm -rf "$(BUILD)" build-windows

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The Windows program's console view under a flood, run under Wine in Xvfb, against the raw pipe
-# rate under the same Wine. Cross-builds what it needs in build-windows first (mingw-w64); without
+# rate under the same Wine. Cross-builds what it needs in build-windows/x64 first (mingw-w64); without
 # Wine or mingw-w64 it fails instead of printing figures. The Linux build folder argument that
 # bench/run.sh passes is not used.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=build-windows
+build=build-windows/x64
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 
