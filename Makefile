@@ -47,13 +47,14 @@ windows-test:
 	@./scripts/setup.sh windows
 	@./scripts/windows-test.sh build-windows $(CTEST_ARGS)
 
-# The Windows downloads of both architectures: VelmorWrapper-<version>-win64.zip and -win32.zip,
-# to unzip and run, and the per-user installers VelmorWrapper-<version>-win64-setup.exe and -win32-setup.exe.
+# The Windows downloads of both architectures, in build-windows/packages: VelmorWrapper-<version>-win64.zip
+# and -win32.zip, to unzip and run, and the per-user installers VelmorWrapper-<version>-win64-setup.exe
+# and -win32-setup.exe.
 windows-package: windows
-	@cmake -S . -B build-windows-i686 -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/mingw-w64-i686.cmake" \
-	  -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
-	@cmake --build build-windows -j $(JOBS) --target windows-package -- --no-print-directory
-	@cmake --build build-windows-i686 -j $(JOBS) --target windows-package -- --no-print-directory
+	@set -e; for pair in $(WINDOWS_ARCHES); do \
+	  cmake -S . -B build-windows/$${pair%%:*} -DVELMOR_WINDOWS_PACKAGES="$(CURDIR)/build-windows/packages" >/dev/null; \
+	  cmake --build build-windows/$${pair%%:*} --target windows-package -- --no-print-directory; \
+	done
 
 # Renews the README's screenshot from the end-to-end test's run.
 screenshot: build

@@ -19,8 +19,9 @@ configure_file(${PROJECT_SOURCE_DIR}/package/copyright ${CMAKE_BINARY_DIR}/packa
   @ONLY NEWLINE_STYLE CRLF)
 install(FILES ${CMAKE_BINARY_DIR}/package/README.txt ${CMAKE_BINARY_DIR}/package/License.txt DESTINATION .)
 
+set(VELMOR_WINDOWS_PACKAGES ${CMAKE_BINARY_DIR}/packages CACHE PATH "Where the windows-package target puts the zip and the installer")
 add_custom_target(windows-package
   COMMAND ${PROJECT_SOURCE_DIR}/scripts/windows-package.sh ${CMAKE_BINARY_DIR} ${VELMOR_WINDOWS_PACKAGE_DIR}/VelmorWrapper.nsi
-    ${PROJECT_VERSION} ${VELMOR_WINDOWS_ARCH} ${VELMOR_RELEASE_DATE} ${CMAKE_BINARY_DIR}/packages
+    ${PROJECT_VERSION} ${VELMOR_WINDOWS_ARCH} ${VELMOR_RELEASE_DATE} ${VELMOR_WINDOWS_PACKAGES}
   VERBATIM)
 add_dependencies(windows-package VelmorWrapper velmor_demo_server)
