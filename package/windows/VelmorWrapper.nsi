@@ -27,6 +27,8 @@ InstallDirRegKey HKCU "${UNINSTALL_KEY}" InstallLocation
 BrandingText "${PRODUCT} ${VERSION}"
 ShowInstDetails show
 ShowUninstDetails show
+; Removing needs no space.
+SpaceTexts none
 
 VIProductVersion ${FILE_VERSION}
 VIFileVersion ${FILE_VERSION}
@@ -41,8 +43,8 @@ Page directory
 Page instfiles
 
 PageEx un.components
-  ComponentText "The program is removed. Your settings file (VelmorWrapper.ini) and the server logs are kept for a later installation, unless you tick them here." \
-    "" "Also remove:"
+  ComponentText "${PRODUCT} is removed from this computer. Your settings file (VelmorWrapper.ini) and the server logs stay for a later installation unless you tick Settings and logs." \
+    "" "Remove:"
 PageExEnd
 UninstPage instfiles
 
@@ -79,7 +81,7 @@ Section "${PRODUCT}"
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" EstimatedSize $0
 SectionEnd
 
-Section "un.${PRODUCT}"
+Section "un.${PRODUCT} (the program)"
   SectionIn RO
   Delete "$INSTDIR\VelmorWrapper.exe"
   Delete "$INSTDIR\velmor_demo_server.exe"

@@ -8,7 +8,8 @@
 #     Start menu entry and the user's uninstall registration; the program started from the entry's
 #     target locates the demo server, answers "status" and keeps its settings beside it;
 #   installing again over it keeps the settings file; the uninstaller the registration names, run
-#     quietly, removes the program, the entry and the registration and keeps the settings file.
+#     quietly, removes the program, the entry and the registration and keeps the settings file;
+#   run through its window with "Settings and logs" ticked, it removes these and the folder too.
 # Usage: install_session.sh WINE_LOADER SHORTCUT_TARGET_EXE VERSION RELEASE_DATE ZIP INSTALLER
 set -euo pipefail
 
@@ -140,5 +141,27 @@ wait_for 60 "the uninstaller to finish" uninstalled
 [[ $(ls "$install") == VelmorWrapper.ini ]] || fail "only the settings file is left: $(ls "$install")"
 cmp "$work/settings before" "$install/VelmorWrapper.ini" || fail "the settings file is kept as it was"
 [[ ! -e $(unix_path "$shortcut") ]] || fail "the Start menu entry is removed"
+
+log "installed again, uninstalled through its window with Settings and logs ticked: nothing is left"
+"$wine" "$installer" /S </dev/null >>"$work/install.log" 2>&1 || fail "the install over the kept settings failed with exit code $?"
+mkdir -p "$install/logs"
+echo "a run's log" >"$install/logs/Velmor-2026-12-17-120000.log"
+interactive=$(registration | awk -F'    ' '$2 == "UninstallString" { print $4 }')
+[[ $interactive =~ ^\"(.*)\"$ ]] || fail "UninstallString $interactive"
+"$wine" "${BASH_REMATCH[1]}" </dev/null >>"$work/uninstall.log" 2>&1 || fail "the uninstaller failed with exit code $?"
+# The uninstaller's window belongs to its copy, not to a process of ours.
+uninstaller_page() {
+  local w
+  w=$(xdotool getactivewindow 2>/dev/null) || return 1
+  [[ $w == $(xdotool getwindowfocus 2>/dev/null) && "$(title_of "$w")" == "VelmorWrapper $version Uninstall: $1" ]]
+}
+wait_for 60 "the uninstaller's choice of what to remove, with the focus" uninstaller_page "Installation Options"
+# The list has the focus on its first item, the program, which cannot be unticked.
+xdotool key Down space alt+u
+wait_for 60 "the uninstaller to finish" uninstaller_page Completed
+xdotool key Return
+wait_for 60 "the uninstaller's window to close" sh -c '! xdotool search --name "^VelmorWrapper .* Uninstall" >/dev/null'
+[[ ! -e $install ]] || fail "the program's folder is removed with the settings and logs: $(ls -R "$install")"
+! registration >/dev/null || fail "the registration is removed"
 
 log "Windows package session ($(basename "$zip_file" .zip)): 1 passed, 0 failed"
