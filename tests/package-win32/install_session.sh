@@ -36,8 +36,9 @@ log "the zip: its files, dated at the release"
 diff <(printf '%s\n' "${files[@]}") <(unzip -Z1 "$zip_file") || fail "the zip's files"
 zipinfo -T "$zip_file" | awk '/^-/ { print $7 }' | sort -u >"$work/zip dates"
 [[ $(cat "$work/zip dates") == "${release_date//-/}.000000" ]] || fail "the zip's dates: $(cat "$work/zip dates")"
-unzip -q "$zip_file" -d "$work/unzipped"
-grep -q 'VelmorWrapper.ini' "$work/unzipped/README.txt" || fail "README.txt says where the settings go"
+portable="$work/Velmor Portable"
+unzip -q "$zip_file" -d "$portable"
+grep -q 'VelmorWrapper.ini' "$portable/README.txt" || fail "README.txt says where the settings go"
 
 use_private_home
 export LC_ALL=C.UTF-8
@@ -76,11 +77,8 @@ session() {
 }
 
 log "the zip unzipped into a folder with a settings file: the program finds it beside itself"
-portable="$work/Velmor Portable"
-mkdir -p "$portable"
-unzip -q "$zip_file" -d "$portable"
 portable_demo="Z:${portable//\//\\}\\velmor_demo_server.exe"
-# No font and CR LF only where Windows' own editors write it: the exit writes it back whole.
+# Only the server and LF line ends, as written by hand: the exit writes it back whole, in CR LF.
 printf '[Server]\nExePath=%s\n' "$portable_demo" >"$portable/VelmorWrapper.ini"
 run_program "$portable" "Z:${portable//\//\\}\\VelmorWrapper.exe"
 session "$portable/VelmorWrapper.ini" "$portable_demo"
@@ -92,7 +90,7 @@ install_windows="$(windows_variable LOCALAPPDATA)\\Programs\\VelmorWrapper"
 install=$(unix_path "$install_windows")
 diff <(printf '%s\n' "${files[@]}" Uninstall.exe | LC_ALL=C sort) <(ls "$install" | LC_ALL=C sort) \
   || fail "the installed files"
-for f in "${files[@]}"; do cmp "$work/unzipped/$f" "$install/$f" || fail "$f installed as the zip holds it"; done
+for f in "${files[@]}"; do cmp "$portable/$f" "$install/$f" || fail "$f installed as the zip holds it"; done
 
 log "the uninstall registration for the user"
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\VelmorWrapper'
