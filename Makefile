@@ -29,23 +29,16 @@ bench: build
 
 # The Windows program and the demo server, cross-built for 64-bit and 32-bit Windows, each build
 # in build-windows/<arch> and installed into build-windows/dist/<arch> (x64, x86).
-WINDOWS_ARCHES = x64:x86_64 x86:i686
-
 windows:
 	@./scripts/setup.sh windows
-	@set -e; for pair in $(WINDOWS_ARCHES); do \
-	  arch=$${pair%%:*}; toolchain=$${pair#*:}; \
-	  cmake -S . -B build-windows/$$arch -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/mingw-w64-$$toolchain.cmake" \
-	    -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null; \
-	  cmake --build build-windows/$$arch -j $(JOBS) --target VelmorWrapper velmor_demo_server -- --no-print-directory; \
-	  cmake --install build-windows/$$arch --prefix build-windows/dist/$$arch --strip >/dev/null; \
-	done
+	@JOBS=$(JOBS) BUILD_TYPE=$(BUILD_TYPE) ./scripts/windows-build.sh build-windows --target VelmorWrapper velmor_demo_server
+	@for arch in x64 x86; do cmake --install build-windows/$$arch --prefix build-windows/dist/$$arch --strip >/dev/null || exit 1; done
 	@ls -l build-windows/dist/*
 
 # Both Windows builds with all their tests, run under Wine (the 32-bit one under 32-bit Wine).
 windows-test:
 	@./scripts/setup.sh windows
-	@./scripts/windows-test.sh build-windows $(CTEST_ARGS)
+	@JOBS=$(JOBS) ./scripts/windows-test.sh build-windows $(CTEST_ARGS)
 
 # The Windows downloads of both architectures, in build-windows/packages: VelmorWrapper-<version>-win64.zip
 # and -win32.zip, to unzip and run, and the per-user installers VelmorWrapper-<version>-win64-setup.exe

@@ -1,25 +1,16 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows program, its libraries and their tests for 64-bit and 32-bit Windows and
-# runs each build's tests under Wine, then the operator's session with the program (in an X server
-# of its own): the 64-bit build under wine64, the 32-bit one under 32-bit Wine, each in a prefix of
-# its own inside its build folder.
+# Cross-builds the Windows program, its libraries and their tests for 64-bit and 32-bit Windows
+# (scripts/windows-build.sh) and runs each build's tests under Wine, then the operator's session
+# with the program (in an X server of its own): the 64-bit build under wine64, the 32-bit one under
+# 32-bit Wine, each in prefixes of its own inside its build folder.
 # Usage: windows-test.sh <folder for the builds> [ctest arguments...]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-builds=$1
+builds=$(realpath -m -- "$1")
 shift
-jobs=$(nproc)
+cd "$(dirname "$0")/.."
+jobs=${JOBS:-$(nproc)}
 
-# The build folder's name, its toolchain and the Wine loader that runs its programs.
-arches=("x64 x86_64 /usr/lib/wine/wine64" "x86 i686 /usr/lib/wine/wine")
-
-for entry in "${arches[@]}"; do
-  read -r arch toolchain _ <<<"$entry"
-  echo "=== Windows ($arch): build"
-  cmake -S . -B "$builds/$arch" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-$toolchain.cmake" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$builds/$arch" -j "$jobs" -- --no-print-directory
-done
+./scripts/windows-build.sh "$builds"
 
 # One build's tests in a Wine session of their own (its prefix, its wineserver, its TMPDIR).
 run_tests() {
@@ -29,7 +20,7 @@ run_tests() {
   source scripts/wine-session.sh
   unset DISPLAY
   trap wine_session_end EXIT
-  WINE_SESSION_LOADER=$loader wine_session_start "$PWD/$builds/$arch/wineprefix" null
+  WINE_SESSION_LOADER=$loader wine_session_start "$builds/$arch/wineprefix" null
   # Each run fails when a test leaves anything in the Wine prefix's temporary folder, where the
   # Windows programs make theirs.
   local scratch=("$PWD/scripts/scratch-tmp.sh" --watch "$(wine_session_temp_dir)" --watch-only)
@@ -47,7 +38,6 @@ run_tests() {
   echo "windows ($arch) end-to-end test took $(( $(date +%s) - started )) s"
 }
 
-for entry in "${arches[@]}"; do
-  read -r arch _ loader <<<"$entry"
-  (run_tests "$arch" "$loader" "$@")
-done
+# Each build folder and the Wine loader that runs its programs.
+(run_tests x64 /usr/lib/wine/wine64 "$@")
+(run_tests x86 /usr/lib/wine/wine "$@")

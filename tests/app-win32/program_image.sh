@@ -37,7 +37,7 @@ check() {
   for dll in $dlls; do
     [[ " ${system_dlls//$'\n'/ } " == *" $dll "* ]] || fail "$name needs $dll, which Windows does not have"
   done
-  echo "$name: $format, $subsystem, imports: $(echo $dlls)"
+  echo "$name: $format, $subsystem, imports: ${dlls//$'\n'/ }"
 }
 
 check "$program" "Windows GUI"
