@@ -44,9 +44,9 @@ windows-test:
 # and -win32.zip, to unzip and run, and the per-user installers VelmorWrapper-<version>-win64-setup.exe
 # and -win32-setup.exe.
 windows-package: windows
-	@set -e; for pair in $(WINDOWS_ARCHES); do \
-	  cmake -S . -B build-windows/$${pair%%:*} -DVELMOR_WINDOWS_PACKAGES="$(CURDIR)/build-windows/packages" >/dev/null; \
-	  cmake --build build-windows/$${pair%%:*} --target windows-package -- --no-print-directory; \
+	@for arch in x64 x86; do \
+	  cmake -B build-windows/$$arch -DVELMOR_WINDOWS_PACKAGES="$(CURDIR)/build-windows/packages" >/dev/null && \
+	  cmake --build build-windows/$$arch --target windows-package -- --no-print-directory || exit 1; \
 	done
 
 # Renews the README's screenshot from the end-to-end test's run.
