@@ -7,7 +7,8 @@
 # Usage: windows-package.sh BUILD_DIR NSIS_SCRIPT VERSION win64|win32 RELEASE_DATE OUTPUT_DIR
 set -euo pipefail
 build=$1 nsis_script=$2 version=$3 arch=$4 release_date=$5 output=$(realpath -m "$6")
-staged="$build/package/staged"
+staged=$(mktemp -d -t velmor-package-staged.XXXXXX)
+trap 'rm -rf "$staged"' EXIT
 name="VelmorWrapper-$version-$arch"
 zip_file="$output/$name.zip"
 installer="$output/$name-setup.exe"
@@ -16,7 +17,7 @@ for tool in zip makensis; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/setup.sh windows installs it)" >&2; exit 1; }
 done
 mkdir -p "$output"
-rm -rf "$zip_file" "$installer" "$staged"
+rm -f "$zip_file" "$installer"
 
 # zip writes local time: UTC, so the release's midnight is the same date everywhere.
 export TZ=UTC

@@ -4,16 +4,17 @@
 #   the zip holds the program, the demo server, README.txt and License.txt, dated at the release;
 #     unzipped into a folder with a settings file, the program finds that file beside it: Start
 #     Server starts the server it names at once, and the exit writes it back there;
-#   the installer, run with /S, puts the same files into %LOCALAPPDATA%\Programs\VelmorWrapper, a
-#     Start menu entry and the user's uninstall registration; the program started from the entry's
-#     target locates the demo server, answers "status" and keeps its settings beside it;
-#   installing again over it keeps the settings file; the uninstaller the registration names, run
-#     quietly, removes the program, the entry and the registration and keeps the settings file;
+#   an earlier version's installer, run with /S, makes a Start menu entry; the program started from
+#     the entry's target locates the demo server, answers "status" and keeps its settings beside it;
+#   this version's installer, run with /S over it, keeps the settings file and leaves the same files
+#     as the zip in %LOCALAPPDATA%\Programs\VelmorWrapper, the entry and the user's uninstall
+#     registration of this version; the uninstaller the registration names, run quietly, removes
+#     the program, the entry and the registration and keeps the settings file;
 #   run through its window with "Settings and logs" ticked, it removes these and the folder too.
-# Usage: install_session.sh WINE_LOADER SHORTCUT_TARGET_EXE VERSION RELEASE_DATE ZIP INSTALLER
+# Usage: install_session.sh WINE_LOADER SHORTCUT_TARGET_EXE VERSION RELEASE_DATE ZIP INSTALLER OLDER_INSTALLER
 set -euo pipefail
 
-wine=$1 shortcut_target=$2 version=$3 release_date=$4 zip_file=$5 installer=$6
+wine=$1 shortcut_target=$2 version=$3 release_date=$4 zip_file=$5 installer=$6 older_installer=$7
 work=$(mktemp -d -t velmor-package-win32.XXXXXX)
 transcript="$work/transcript"
 # shellcheck source=../e2e/session_support.sh
@@ -29,7 +30,7 @@ show_more_on_failure() {
 }
 
 require_tools unzip zipinfo Xvfb openbox xdotool xclip xprop xwininfo
-[[ -f $zip_file && -f $installer ]] || fail "no $zip_file and $installer (the windows-package target makes them)"
+for f in "$zip_file" "$installer" "$older_installer"; do [[ -f $f ]] || fail "no $f (the windows-package target makes it)"; done
 files=(License.txt README.txt VelmorWrapper.exe velmor_demo_server.exe)
 
 log "the zip: its files, dated at the release"
@@ -84,19 +85,37 @@ run_program "$portable" "Z:${portable//\//\\}\\VelmorWrapper.exe"
 session "$portable/VelmorWrapper.ini" "$portable_demo"
 grep -q $'^FontName=.*\r$' "$portable/VelmorWrapper.ini" || fail "the exit wrote the settings file in full"
 
-log "the installer, run with /S"
-"$wine" "$installer" /S </dev/null >"$work/install.log" 2>&1 || fail "the installer failed with exit code $?"
+log "an earlier version's installer, run with /S"
+"$wine" "$older_installer" /S </dev/null >"$work/install.log" 2>&1 || fail "the earlier version's installer failed with exit code $?"
 install_windows="$(windows_variable LOCALAPPDATA)\\Programs\\VelmorWrapper"
 install=$(unix_path "$install_windows")
-diff <(printf '%s\n' "${files[@]}" Uninstall.exe | LC_ALL=C sort) <(ls "$install" | LC_ALL=C sort) \
-  || fail "the installed files"
-for f in "${files[@]}"; do cmp "$portable/$f" "$install/$f" || fail "$f installed as the zip holds it"; done
-
-log "the uninstall registration for the user"
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\VelmorWrapper'
 registration() { "$wine" reg query "$key" </dev/null 2>/dev/null | tr -d '\r'; }
 # registered NAME TYPE VALUE: the registration holds this value.
 registered() { grep -qxF "    $1    $2    $3" <<<"$(registration)" || fail "$1 is $3: $(registration)"; }
+registered DisplayVersion REG_SZ 0.9
+
+log "the Start menu entry's target, started: locate the demo server, \"status\", exit"
+shortcut="$(windows_variable APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs\\VelmorWrapper.lnk"
+"$wine" "$shortcut_target" "$shortcut" </dev/null >"$work/shortcut" 2>"$work/shortcut-errors.log" \
+  || fail "the Start menu entry cannot be read: $(cat "$work/shortcut-errors.log")"
+mapfile -t link < <(tr -d '\r' <"$work/shortcut")
+[[ ${link[0]} == "$install_windows\\VelmorWrapper.exe" && ${link[1]} == "$install_windows" ]] \
+  || fail "the Start menu entry starts \"${link[0]}\" in \"${link[1]}\""
+installed_demo="$install_windows\\velmor_demo_server.exe"
+run_program "$(unix_path "${link[1]}")" "${link[0]}"
+session "$install/VelmorWrapper.ini" "$installed_demo"
+cp "$install/VelmorWrapper.ini" "$work/settings before"
+
+log "this version's installer, run with /S over it, keeps the settings file"
+"$wine" "$installer" /S </dev/null >>"$work/install.log" 2>&1 || fail "the installer failed with exit code $?"
+cmp "$work/settings before" "$install/VelmorWrapper.ini" || fail "the settings file is kept"
+diff <(printf '%s\n' "${files[@]}" Uninstall.exe VelmorWrapper.ini | LC_ALL=C sort) <(ls "$install" | LC_ALL=C sort) \
+  || fail "the installed files"
+for f in "${files[@]}"; do cmp "$portable/$f" "$install/$f" || fail "$f installed as the zip holds it"; done
+[[ -f $(unix_path "$shortcut") ]] || fail "the Start menu entry stays"
+
+log "the uninstall registration for the user, of this version"
 uninstaller="$install_windows\\Uninstall.exe"
 registered DisplayName REG_SZ VelmorWrapper
 registered DisplayVersion REG_SZ "$version"
@@ -111,23 +130,6 @@ size=$(registration | awk '$1 == "EstimatedSize" { print $3 }')
 installed_kib=$(du -k -s "$install" | cut -f1)
 ((size > 0 && size * 10 >= installed_kib * 9 && size * 10 <= installed_kib * 11)) \
   || fail "EstimatedSize $size KiB for $installed_kib KiB installed"
-
-log "the Start menu entry's target, started: locate the demo server, \"status\", exit"
-shortcut="$(windows_variable APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs\\VelmorWrapper.lnk"
-"$wine" "$shortcut_target" "$shortcut" </dev/null >"$work/shortcut" 2>"$work/shortcut-errors.log" \
-  || fail "the Start menu entry cannot be read: $(cat "$work/shortcut-errors.log")"
-mapfile -t link < <(tr -d '\r' <"$work/shortcut")
-[[ ${link[0]} == "$install_windows\\VelmorWrapper.exe" && ${link[1]} == "$install_windows" ]] \
-  || fail "the Start menu entry starts \"${link[0]}\" in \"${link[1]}\""
-installed_demo="$install_windows\\velmor_demo_server.exe"
-run_program "$(unix_path "${link[1]}")" "${link[0]}"
-session "$install/VelmorWrapper.ini" "$installed_demo"
-cp "$install/VelmorWrapper.ini" "$work/settings before"
-
-log "installing again over it keeps the settings file"
-"$wine" "$installer" /S </dev/null >>"$work/install.log" 2>&1 || fail "the second install failed with exit code $?"
-cmp "$work/settings before" "$install/VelmorWrapper.ini" || fail "the settings file is kept"
-registered DisplayVersion REG_SZ "$version"
 
 log "the registration's quiet uninstall removes the program and keeps the settings file"
 quiet=$(registration | awk -F'    ' '$2 == "QuietUninstallString" { print $4 }')
