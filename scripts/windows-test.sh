@@ -5,9 +5,9 @@
 # 32-bit Wine, each in prefixes of its own inside its build folder.
 # Usage: windows-test.sh <folder for the builds> [ctest arguments...]
 set -euo pipefail
-cd "$(dirname "$0")/.."
-builds=$1
+builds=$(realpath -m -- "$1")
 shift
+cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
 
 ./scripts/windows-build.sh "$builds"
@@ -20,7 +20,7 @@ run_tests() {
   source scripts/wine-session.sh
   unset DISPLAY
   trap wine_session_end EXIT
-  WINE_SESSION_LOADER=$loader wine_session_start "$PWD/$builds/$arch/wineprefix" null
+  WINE_SESSION_LOADER=$loader wine_session_start "$builds/$arch/wineprefix" null
   # Each run fails when a test leaves anything in the Wine prefix's temporary folder, where the
   # Windows programs make theirs.
   local scratch=("$PWD/scripts/scratch-tmp.sh" --watch "$(wine_session_temp_dir)" --watch-only)
