@@ -23,9 +23,9 @@ wine_session_start() {
   export WINEPREFIX=$1 WINEDEBUG="-all${WINE_SESSION_TRACE:+,$WINE_SESSION_TRACE}" WINEDLLOVERRIDES="mscoree,mshtml="
   if [[ ! -d "$WINEPREFIX/drive_c" ]]; then
     echo "=== Wine: preparing $WINEPREFIX"
-    local arch=win64
-    [[ $(basename "$wine_session_loader") == wine ]] && arch=win32
-    WINEARCH=$arch "$wine_session_loader" wineboot --init
+    local prefix_arch=win64
+    [[ $(basename "$wine_session_loader") == wine ]] && prefix_arch=win32
+    WINEARCH=$prefix_arch "$wine_session_loader" wineboot --init
     /usr/lib/wine/wineserver -w
   fi
   # A wineserver left running for this prefix (a run by hand, or one with another display) gives
