@@ -29,10 +29,14 @@ find "$staged" -type f ! -name '*.exe' -exec chmod 0644 {} +
 find "$staged" -type f -exec touch -d "$release_date 00:00:00" {} +
 (cd "$staged" && find . -type f -printf '%P\n' | LC_ALL=C sort | zip -q -X -D "$zip_file" -@)
 
-# NSIS wants a version of four numbers for the installer's own version resource.
+# NSIS wants a version of four numbers for the installer's own version resource. The publisher and
+# the copyright notice are the program's own, C strings in UTF-8 with \x escapes.
 IFS=. read -r major minor patch _ <<<"$version"
+notice="$(dirname "$0")/../window/ProgramNotice.h"
+notice_text() { printf '%b' "$(sed -n "s/^#define $1 \"\(.*\)\"\$/\1/p" "$notice")"; }
 makensis -V2 -INPUTCHARSET UTF8 \
   "-DVERSION=$version" "-DFILE_VERSION=$major.${minor:-0}.${patch:-0}.0" "-DARCH=$arch" \
+  "-DPUBLISHER=$(notice_text VELMOR_COMPANY_NAME)" "-DCOPYRIGHT=$(notice_text VELMOR_COPYRIGHT_TEXT)" \
   "-DSTAGED=$staged" "-DOUTFILE=$installer" "$nsis_script"
 
 ls -l "$zip_file" "$installer"

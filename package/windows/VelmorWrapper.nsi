@@ -1,5 +1,6 @@
 ; The per-user installer of VelmorWrapper for one architecture, made by scripts/windows-package.sh:
-;   makensis -DVERSION=1.0 -DFILE_VERSION=1.0.0.0 -DARCH=win64|win32 -DSTAGED=<files> -DOUTFILE=<exe>
+;   makensis -DVERSION=1.0 -DFILE_VERSION=1.0.0.0 -DARCH=win64|win32 -DPUBLISHER=<name>
+;     -DCOPYRIGHT=<notice> -DSTAGED=<files> -DOUTFILE=<exe>
 ; It installs for the current user alone, into %LOCALAPPDATA%\Programs\VelmorWrapper, and never
 ; asks for administrator rights: the folder stays the user's own, so the settings file beside the
 ; program can always be written. Installing over an earlier version replaces the program's files
@@ -15,7 +16,6 @@ SetCompressor /SOLID lzma
 !include x64.nsh
 
 !define PRODUCT VelmorWrapper
-!define PUBLISHER "The VelmorWrapper developers"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${PRODUCT}"
 !define UNINSTALLER "Uninstall.exe"
 
@@ -37,7 +37,7 @@ VIAddVersionKey /LANG=1033 ProductVersion "${VERSION}"
 VIAddVersionKey /LANG=1033 FileVersion "${VERSION}"
 VIAddVersionKey /LANG=1033 FileDescription "${PRODUCT} ${VERSION} Setup"
 VIAddVersionKey /LANG=1033 CompanyName "${PUBLISHER}"
-VIAddVersionKey /LANG=1033 LegalCopyright "Copyright © 2026 the VelmorWrapper developers"
+VIAddVersionKey /LANG=1033 LegalCopyright "${COPYRIGHT}"
 
 Page directory
 Page instfiles
