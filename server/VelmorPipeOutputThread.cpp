@@ -80,7 +80,7 @@ TVelmorPipeOutputThread::TurnResult TVelmorPipeOutputThread::PumpOnce(platform::
     // A chunk is read even when nobody listens, so that the pipe keeps draining.
     const TServerTextEvent& handler = Which == Stream::Output ? Controller->OnOutput : Controller->OnError;
     if (handler) {
-        Buffer.assign(taken.bytes.begin(), taken.bytes.end());
+        Buffer.assign(taken.bytes.data(), taken.bytes.size());
         Synchronize([this, Which] { Fire(Which); });
     }
     return TurnResult::Delivered;

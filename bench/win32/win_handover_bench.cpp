@@ -5,7 +5,6 @@
 //   event: the thread waits for an event in MsgWaitForMultipleObjects (its messages still flow),
 //          and answers through a ChangeCounter
 //   counter: both sides sleep on ChangeCounters, as a drain and its caller do during a flood
-//   counter_spin: the same, each side first yielding for WorthSpinningForTheOtherSide
 // Prints win_handover_<way>_us (wall time per round trip) and win_handover_<way>_cpu_us (CPU time
 // of the process per round trip), medians of a few runs.
 #include "BenchSupport.h"
@@ -35,10 +34,10 @@ struct Sides {
     int served = 0;
 };
 
-void waitForChange(platform::ChangeCounter& counter, std::uint32_t seen, std::chrono::microseconds spin)
+void waitForChange(platform::ChangeCounter& counter, std::uint32_t seen)
 {
     while (counter.value() == seen) {
-        if (counter.waitForChange(seen, spin) != 0)
+        if (counter.waitForChange(seen) != 0)
             throw std::runtime_error("a ChangeCounter wait failed");
     }
 }
@@ -59,7 +58,7 @@ LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     return ::DefWindowProcW(window, message, wParam, lParam);
 }
 
-enum class Way { Message, Event, Counter, CounterSpin };
+enum class Way { Message, Event, Counter };
 
 struct Figures {
     double us;
@@ -68,8 +67,6 @@ struct Figures {
 
 Figures roundTrips(Sides& sides, Way way)
 {
-    const std::chrono::microseconds spin
-        = way == Way::CounterSpin ? platform::WorthSpinningForTheOtherSide : std::chrono::microseconds{};
     sides.served = 0;
     const auto start = Clock::now();
     const double cpuAtStart = processCpuSeconds();
@@ -86,12 +83,11 @@ Figures roundTrips(Sides& sides, Way way)
                     std::abort();
                 break;
             case Way::Counter:
-            case Way::CounterSpin:
                 if (sides.ping.advance() != 0)
                     std::abort();
                 break;
             }
-            waitForChange(sides.pong, seen, spin);
+            waitForChange(sides.pong, seen);
         }
     });
     while (sides.served < RoundTrips) {
@@ -107,14 +103,13 @@ Figures roundTrips(Sides& sides, Way way)
             if (::MsgWaitForMultipleObjects(1, &sides.event, FALSE, INFINITE, QS_ALLINPUT) == WAIT_OBJECT_0)
                 answer(sides);
             break;
-        case Way::Counter:
-        case Way::CounterSpin: {
+        case Way::Counter: {
             const std::uint32_t seen = sides.ping.value();
             if (static_cast<int>(seen) > sides.served) {
                 answer(sides);
                 break;
             }
-            waitForChange(sides.ping, seen, spin);
+            waitForChange(sides.ping, seen);
             break;
         }
         }
@@ -148,8 +143,7 @@ int main()
     const struct {
         const char* name;
         Way way;
-    } ways[] = {{"message", Way::Message}, {"event", Way::Event}, {"counter", Way::Counter},
-        {"counter_spin", Way::CounterSpin}};
+    } ways[] = {{"message", Way::Message}, {"event", Way::Event}, {"counter", Way::Counter}};
     for (const auto& way : ways) {
         std::vector<double> us, cpuUs;
         for (int run = 0; run < 3; ++run) {
