@@ -210,10 +210,9 @@ private slots:
         QVERIFY(numberedLine(499).endsWith(rows[rows.size() - 2]));
         QVERIFY(rows.join(QString()).contains(numberedLine(498)));
 
-        QTest::qWait(50); // let the frame paint
+        // The scroll bar follows at the next frame, which a loaded machine may paint late.
         QScrollBar* bar = scrollBarOf(*view);
-        QVERIFY(bar->isVisible());
-        QVERIFY(bar->maximum() > 0);
+        QTRY_VERIFY(bar->isVisible() && bar->maximum() > 0);
         QCOMPARE(bar->value(), bar->maximum());
     }
 
