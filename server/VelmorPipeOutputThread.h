@@ -4,6 +4,8 @@
 #include "platform/Pipe.h"
 #include "platform/Thread.h"
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -21,7 +23,8 @@ class TVelmorController;
 // no handle to wait for the server's end, the pause asks after it every
 // platform::ProcessWatch::AskInterval). Once given a watch on the server, it also raises the controller's
 // OnServerEnded when the server ends, after everything the server wrote before its end has been
-// handed over. It owns both read ends and closes them when it ends; it releases itself (see TThread).
+// handed over. A chunk that cannot be handed over for want of memory is dropped and counted for
+// the controller's OnOutputDropped; nothing the pump does ends it for that. It owns both read ends and closes them when it ends; it releases itself (see TThread).
 class TVelmorPipeOutputThread : public platform::TThread {
 public:
     static constexpr std::size_t BufferSize = 8192;
@@ -41,6 +44,8 @@ private:
     enum class TurnResult { Delivered, Empty, Failed };
 
     TurnResult PumpOnce(const platform::PipeEnd& Pipe, Stream Which, std::span<char> Scratch);
+    // Synchronize, or false when memory ran short on the way (std::bad_alloc).
+    bool HandOver(const std::function<void()>& function);
     void Fire(Stream Which);
     void FireServerEnded(const platform::ProcessEnd& End);
     std::optional<platform::ProcessWatch> TakeServerWatch();
@@ -51,6 +56,10 @@ private:
     platform::PipeEnd OutputPipe;
     // Written by the pump only while no hand-over is pending, read by the main thread only during one.
     std::string Buffer;
+    // Bytes dropped since the last hand-over that got through; kept like Buffer.
+    std::size_t Dropped = 0;
+    // How soon the end of the server is told again when there was no memory to tell it.
+    static constexpr std::chrono::milliseconds RetryAfter{200};
     // The watch from WatchServer(), until the pump takes it.
     platform::Mutex GivenWatchMutex;
     std::optional<platform::ProcessWatch> GivenWatch;

@@ -6,6 +6,9 @@
 #include "window/CommandFailure.h"
 #include "server/VelmorController.h"
 
+#include <cstdio>
+#include <string>
+
 namespace window {
 
 TMainWindowLogic::TMainWindowLogic(TMainWindowFrontEnd& frontEnd, const std::string& settingsPath,
@@ -47,17 +50,49 @@ void TMainWindowLogic::Guarded(const std::function<void()>& action)
 
 void TMainWindowLogic::AppendText(std::string_view Utf8)
 {
+    // Output dropped for want of memory is told where it is missing, once there is memory again.
+    if (Drops.NoticeDue()) {
+        ShowText(Drops.Notice());
+        Drops.NoticeShown();
+    }
+    ShowText(Utf8);
+}
+
+// The console's store keeps what it held when it throws; the log then never sees the text.
+void TMainWindowLogic::ShowText(std::string_view Utf8)
+{
     FrontEnd.AppendToConsole(Utf8);
     if (Log)
         Log->Append(Utf8);
     FrontEnd.EnableItem(TMenuItem::Copy, true);
 }
 
+namespace {
+
+std::string copyWithoutMemoryText(std::size_t bytes)
+{
+    return "Not enough memory to copy the console (" + std::to_string(bytes) + " bytes).";
+}
+
+} // namespace
+
 void TMainWindowLogic::CopyItemClick()
 try {
     FrontEnd.CopyConsole();
+} catch (const TCopyWithoutMemory& failure) {
+    FrontEnd.ShowError(copyWithoutMemoryText(failure.Bytes));
 } catch (...) {
     RethrowAsFailureOf("Cannot copy the console");
+}
+
+void TMainWindowLogic::CopyFailedForMemory(std::size_t bytes) noexcept
+{
+    try {
+        FrontEnd.ShowErrorLater(copyWithoutMemoryText(bytes));
+    } catch (const std::exception&) {
+        // Not even the box's text fits: standard error is all that is left.
+        std::fputs("VelmorWrapper: not enough memory to copy the console\n", stderr);
+    }
 }
 
 void TMainWindowLogic::ClearItemClick()
