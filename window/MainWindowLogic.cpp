@@ -7,6 +7,7 @@
 #include "server/VelmorController.h"
 
 #include <cstdio>
+#include <new>
 #include <string>
 
 namespace window {
@@ -44,7 +45,12 @@ void TMainWindowLogic::Guarded(const std::function<void()>& action)
     try {
         action();
     } catch (const std::exception& error) {
-        FrontEnd.ShowError(CommandFailureText(error));
+        try {
+            FrontEnd.ShowError(CommandFailureText(error));
+        } catch (const std::bad_alloc&) {
+            // The toolkit's event handling must not see it: standard error is all that is left.
+            std::fprintf(stderr, "VelmorWrapper: %s (not enough memory to show it)\n", error.what());
+        }
     }
 }
 
