@@ -24,7 +24,8 @@ class TVelmorController;
 // platform::ProcessWatch::AskInterval). Once given a watch on the server, it also raises the controller's
 // OnServerEnded when the server ends, after everything the server wrote before its end has been
 // handed over. A chunk that cannot be handed over for want of memory is dropped and counted for
-// the controller's OnOutputDropped; nothing the pump does ends it for that. It owns both read ends and closes them when it ends; it releases itself (see TThread).
+// the controller's OnOutputDropped; the pump never ends for that. It owns both read ends and
+// closes them when it ends; it releases itself (see TThread).
 class TVelmorPipeOutputThread : public platform::TThread {
 public:
     static constexpr std::size_t BufferSize = 8192;
