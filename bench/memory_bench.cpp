@@ -19,6 +19,8 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -33,6 +35,7 @@ constexpr std::size_t DefaultFloodBytes = 6'000'000'000;
 constexpr std::size_t TailBytes = 10'000'000;
 constexpr std::size_t LineLength = FloodLineLength;
 constexpr auto FloodLimit = std::chrono::minutes(4);
+constexpr std::size_t ReserveBytes = 64 * 1024 * 1024;
 
 // Records the error boxes instead of showing them, so that nothing waits for an answer.
 class RecordingDialogs : public app::TDialogs {
@@ -127,7 +130,17 @@ int run(int argc, char* argv[])
     // Until the server has written everything and the view has taken its last line, or has
     // taken nothing for a few seconds after the server's end.
     const auto& transcript = window.MainMemo->transcript();
-    auto shownToTheEnd = [&] { return endsWith(transcript, lastLine); };
+    // Reading the transcript may need memory too (a block to unpack): while there is none, the
+    // look waits for the next turn, and for the figures at the end the bench gives back a reserve
+    // of its own, made before the flood took everything.
+    auto shownToTheEnd = [&] {
+        try {
+            return endsWith(transcript, lastLine);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    };
+    auto reserve = std::make_unique<char[]>(ReserveBytes);
     std::size_t heldBefore = 0;
     auto heldSince = Clock::now();
     const QByteArray reportFile = report.toLocal8Bit();
@@ -141,6 +154,7 @@ int run(int argc, char* argv[])
         }
     }
     const double floodSeconds = seconds(Clock::now() - start);
+    reserve.reset();
 
     double longestWriteMs = -1;
     {
