@@ -17,7 +17,7 @@ std::string TDroppedOutput::Notice() const
 void TDroppedOutput::Reset()
 {
     Bytes = 0;
-    Shown = false;
+    Told = 0;
 }
 
 } // namespace window

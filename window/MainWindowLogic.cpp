@@ -64,6 +64,19 @@ void TMainWindowLogic::AppendText(std::string_view Utf8)
     ShowText(Utf8);
 }
 
+// One line however many gaps, told or not; the stop or end that follows goes on without it when
+// even that line finds no memory.
+void TMainWindowLogic::TellDroppedTotal()
+{
+    if (!Drops.TotalDue())
+        return;
+    try {
+        ShowText(Drops.Notice());
+        Drops.NoticeShown();
+    } catch (const std::bad_alloc&) {
+    }
+}
+
 // The console's store keeps what it held when it throws; the log then never sees the text.
 void TMainWindowLogic::ShowText(std::string_view Utf8)
 {

@@ -116,6 +116,8 @@ private:
     // memory for it, it is dropped and counted in Drops.
     void ShowServerText(const std::string& Bytes, bool Error);
     void ShowText(std::string_view Utf8);
+    // As a run ends: the run's total of dropped bytes, when the console has not told it yet.
+    void TellDroppedTotal();
     // Shows the open-file dialog until the operator chooses a path that the settings file can
     // hold, or cancels.
     std::optional<std::string> LocateServer();

@@ -157,6 +157,7 @@ void TMainWindowLogic::StopServer()
 {
     if (!Controller)
         return;
+    TellDroppedTotal();
     AppendText(announcement("Stopping", *Controller));
     Controller->Stop();
     AppendText(consoleLine("Done."));
@@ -167,6 +168,7 @@ void TMainWindowLogic::ServerEnded(const platform::ProcessEnd& End)
 {
     const std::string how = End.killedBySignal() ? "killed by signal " + End.signalName
                                                  : "exit code " + std::to_string(End.exitCode);
+    TellDroppedTotal();
     AppendText(consoleLine("Velmor ended by itself (" + how + ")."));
     FrontEnd.ShowServerEnded(true);
     RestartAfterEnd();

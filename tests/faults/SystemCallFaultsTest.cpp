@@ -847,6 +847,42 @@ TEST_F(FloodMemory, ThePumpWithoutMemoryForItsHandOver)
     checkToldGap(screen, shownBefore);
 }
 
+// Gaps after the first are not told one by one: as the run ends, one more line tells the total.
+TEST_F(FloodMemory, GapsAfterTheFirstAreToldAsTheRunsTotalWhenItEnds)
+{
+    FakeFrontEnd screen;
+    drained = std::make_shared<DrainedMainThread>();
+    startFlood(screen, drained, 4 * FloodBytes);
+    for (const std::size_t shown : {floodBytes / 2, floodBytes * 3 / 4}) {
+        ASSERT_TRUE(serve([&] { return screen.console.size() > shown; }, 10s));
+        faults::TScopedFault shortOfMemory("operator new", ENOMEM, 1, 3, TThreads::Others);
+        ASSERT_TRUE(serve([] { return faults::Failed("operator new") >= 3; }, 10s));
+    }
+    const std::string flood = starting(TestServer) + numberedLines(floodBytes);
+    const std::string lastLine = flood.substr(flood.size() - servertest::NumberedLines::Length);
+    ASSERT_TRUE(serve([&] { return screen.console.ends_with(lastLine); }, 20s));
+    screen.answers = {TAnswer::Yes};
+    logic->Guarded([this] { logic->StopItemClick(); });
+
+    ASSERT_TRUE(screen.console.ends_with(stopping(TestServer)));
+    const std::string shown = screen.console.substr(0, screen.console.size() - stopping(TestServer).size());
+    const DropNotice first = dropNotice(shown);
+    ASSERT_EQ(first.lines, 2);
+    const DropNotice total = dropNotice(first.rest);
+    ASSERT_TRUE(first.rest.ends_with("(Not enough memory: " + std::to_string(total.bytes) + " bytes of output dropped.)\n"))
+        << "the total is not the last line before the stop";
+    ASSERT_GT(total.bytes, first.bytes);
+    // The first gap where its line stands, the second, untold, somewhere after it.
+    const std::string& rest = total.rest;
+    ASSERT_TRUE(rest.compare(0, first.at, flood, 0, first.at) == 0);
+    const std::string_view after = std::string_view(rest).substr(first.at);
+    const std::string_view expected = std::string_view(flood).substr(first.at + first.bytes);
+    const std::size_t second = std::mismatch(after.begin(), after.end(), expected.begin(), expected.end()).first - after.begin();
+    ASSERT_LT(second, after.size()) << "no second gap";
+    EXPECT_TRUE(after.substr(second) == expected.substr(second + total.bytes - first.bytes))
+        << "the total does not tell what the second gap lacks";
+}
+
 std::string rowName(const testing::TestParamInfo<Row>& info)
 {
     std::string name = std::to_string(info.index) + "_";
