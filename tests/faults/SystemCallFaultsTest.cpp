@@ -53,14 +53,14 @@ struct Fault {
     bool inChild = false;  // made by the server's child before it execs
 };
 
-// What the operator sees once the action is over. In a text, "{server}", "{folder}" and "{settings}"
-// stand for the server's path, its folder and the settings file's path, "{folder-of-settings}" for
-// the test's folder, "{starting}" and "{stopping}" for the window's own lines about the server and
-// "{flood}" for the numbered lines of an output flood.
 // Whether a flood may lose part of its output to memory running short: a gap that the line
 // "(Not enough memory: N bytes of output dropped.)" tells, standing where the N bytes are missing.
 enum class Gap { None, Allowed, Told };
 
+// What the operator sees once the action is over. In a text, "{server}", "{folder}" and "{settings}"
+// stand for the server's path, its folder and the settings file's path, "{folder-of-settings}" for
+// the test's folder, "{starting}" and "{stopping}" for the window's own lines about the server and
+// "{flood}" for the numbered lines of an output flood.
 struct Outcome {
     std::string box;      // the error box's text, or empty for none; ending in "...": how it begins
     bool running;         // the menu shows a running server
@@ -396,8 +396,8 @@ std::string numberedLines(std::size_t bytes)
     return all;
 }
 
-// A flood's console with the line that tells of dropped output taken out: where the first such
-// line stood, the bytes it tells, and how many such lines there were.
+// A flood's console with the first line that tells of dropped output taken out: where it stood,
+// the bytes it tells, and how many such lines there were.
 struct DropNotice {
     std::string rest;
     std::size_t at = std::string::npos;
