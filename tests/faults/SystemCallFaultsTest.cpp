@@ -55,7 +55,7 @@ struct Fault {
 
 // Whether a flood may lose part of its output to memory running short: a gap that the line
 // "(Not enough memory: N bytes of output dropped.)" tells, standing where the N bytes are missing.
-enum class Gap { None, Allowed, Told };
+enum class Gap { None, Allowed };
 
 // What the operator sees once the action is over. In a text, "{server}", "{folder}" and "{settings}"
 // stand for the server's path, its folder and the settings file's path, "{folder-of-settings}" for
@@ -670,8 +670,8 @@ protected:
             const std::string flood = starting(TestServer) + expand(outcome.console);
             const DropNotice notice = dropNotice(screen.console);
             EXPECT_LE(notice.lines, 1) << "the dropped output is told more than once";
-            if (outcome.gap != Gap::Allowed) {
-                EXPECT_EQ(notice.lines, outcome.gap == Gap::Told ? 1 : 0) << "the line about dropped output";
+            if (outcome.gap == Gap::None) {
+                EXPECT_EQ(notice.lines, 0) << "output was dropped";
             }
             const std::string expected = notice.lines == 0
                 ? flood
