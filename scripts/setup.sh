@@ -24,7 +24,9 @@ if [[ "${1:-}" == windows ]]; then
     cmake make libgtest-dev
     # The POSIX-threads compilers: std::thread and std::mutex need them.
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
-    wine wine64
+    # Wine for both builds: wine64 runs the 64-bit programs, wine32 (from the i386 architecture,
+    # added below when missing) the 32-bit ones.
+    wine wine64 wine32:i386
     # The program icon, rendered from its SVG.
     librsvg2-bin imagemagick
     # The end-to-end session and the benchmark under Wine: an X server (xvfb-run needs xauth), a
@@ -44,5 +46,13 @@ done
 echo "Installing: ${missing[*]}"
 sudo=""
 [[ $(id -u) -eq 0 ]] || sudo="sudo"
+for p in "${missing[@]}"; do
+  arch=${p#*:}
+  [[ "$arch" != "$p" ]] || continue
+  if [[ "$arch" != "$(dpkg --print-architecture)" ]] && ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    echo "Adding the $arch architecture"
+    $sudo dpkg --add-architecture "$arch"
+  fi
+done
 $sudo apt-get update -q
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"

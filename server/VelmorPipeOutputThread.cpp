@@ -2,7 +2,6 @@
 
 #include "server/VelmorController.h"
 
-#include <array>
 #include <new>
 #include <utility>
 
@@ -13,8 +12,8 @@ TVelmorPipeOutputThread::TVelmorPipeOutputThread(std::shared_ptr<TVelmorControll
     std::shared_ptr<platform::MainThreadInvoker> MainThread)
     : TThread(std::move(MainThread))
     , Controller(std::move(Controller))
-    , ErrorPipe(std::move(ErrorPipe))
-    , OutputPipe(std::move(OutputPipe))
+    , ErrorPipe(std::move(ErrorPipe), BufferSize)
+    , OutputPipe(std::move(OutputPipe), BufferSize)
 {
     // Made whole here, so that handing a chunk over never asks for memory on the pump's side.
     Buffer.reserve(BufferSize);
@@ -37,7 +36,6 @@ std::optional<platform::ProcessWatch> TVelmorPipeOutputThread::TakeServerWatch()
 
 void TVelmorPipeOutputThread::Execute()
 {
-    std::array<char, BufferSize> scratch;
     // None until WatchServer() has been called.
     std::optional<platform::ProcessWatch> server;
     // Set once the server has been seen ended, until both pipes have been found empty after that.
@@ -46,9 +44,9 @@ void TVelmorPipeOutputThread::Execute()
         if (!server)
             server = TakeServerWatch();
         // One chunk at most per turn; standard error only when standard output was empty.
-        TurnResult result = PumpOnce(OutputPipe, Stream::Output, scratch);
+        TurnResult result = PumpOnce(OutputPipe, Stream::Output);
         if (result == TurnResult::Empty)
-            result = PumpOnce(ErrorPipe, Stream::Error, scratch);
+            result = PumpOnce(ErrorPipe, Stream::Error);
         if (result != TurnResult::Empty)
             continue;
         if (serverEnd) {
@@ -75,10 +73,9 @@ void TVelmorPipeOutputThread::Execute()
     }
 }
 
-TVelmorPipeOutputThread::TurnResult TVelmorPipeOutputThread::PumpOnce(
-    const platform::PipeEnd& Pipe, Stream Which, std::span<char> Scratch)
+TVelmorPipeOutputThread::TurnResult TVelmorPipeOutputThread::PumpOnce(platform::PipeReader& Pipe, Stream Which)
 {
-    const platform::PipeTake taken = platform::takeFromPipe(Pipe, Scratch);
+    const platform::PipeReader::Taken taken = Pipe.take();
     switch (taken.state) {
     case platform::PipeState::Failed:
         return TurnResult::Failed;
@@ -90,11 +87,11 @@ TVelmorPipeOutputThread::TurnResult TVelmorPipeOutputThread::PumpOnce(
     // A chunk is read even when nobody listens, so that the pipe keeps draining.
     const TServerTextEvent& handler = Which == Stream::Output ? Controller->OnOutput : Controller->OnError;
     if (handler) {
-        Buffer.assign(Scratch.data(), taken.count);
+        Buffer.assign(taken.bytes.data(), taken.bytes.size());
         // Memory running short costs this chunk, never the pump: the pipe keeps draining, so the
         // server never blocks on it, and the count goes with the next chunk that gets through.
         if (!HandOver([this, Which] { Fire(Which); }))
-            Dropped += taken.count;
+            Dropped += taken.bytes.size();
     }
     return TurnResult::Delivered;
 }

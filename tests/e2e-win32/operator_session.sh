@@ -13,7 +13,8 @@
 # settings file byte for byte. Titles are checked whole, as the window manager shows them. Every
 # wait polls for something the operator could see, with a generous limit; none waits for a fixed
 # time.
-# Usage: operator_session.sh WINDOWS_BUILD_DIR VELMORWRAPPER_EXE DEMO_SERVER_EXE SCREENSHOT_PNG
+# Usage: operator_session.sh WINDOWS_BUILD_DIR VELMORWRAPPER_EXE DEMO_SERVER_EXE SCREENSHOT_PNG WINE_LOADER
+# (WINE_LOADER: /usr/lib/wine/wine64 for the 64-bit build, /usr/lib/wine/wine for the 32-bit one)
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
@@ -39,7 +40,7 @@ show_more_on_failure() {
 }
 
 require_tools Xvfb openbox tint2 xdotool xclip xprop xwininfo import
-wine=/usr/lib/wine/wine64
+wine=$5
 wineserver=/usr/lib/wine/wineserver
 [[ -x $wine && -x $wineserver ]] || fail "Wine is missing (scripts/setup.sh windows installs it)"
 
@@ -80,7 +81,7 @@ panel=$(panel_window)
 # keys about one start in four, its window active on the screen but not for Wine.
 # Wine's tray traces what it passes on from its icons, to tell a click that never reached the icon
 # from one the program did not act on, and when it has drawn a docked icon (below).
-WINE_SESSION_TRACE=+systray wine_session_start "$build/e2e-win32/prefix" >"$work/wine-session.log" 2>&1
+WINE_SESSION_LOADER=$wine WINE_SESSION_TRACE=+systray wine_session_start "$build/e2e-win32/prefix" >"$work/wine-session.log" 2>&1
 
 log "starting the program"
 "$wine" "$folder/VelmorWrapper.exe" >"$work/program.log" 2>&1 &
