@@ -60,7 +60,12 @@ void TMainForm::ClearConsole()
 
 void TMainForm::CopyConsole()
 {
-    CopyToClipboard(Window, MainMemo->Transcript());
+    const std::size_t bytes = MainMemo->Transcript().size();
+    try {
+        CopyToClipboard(Window, MainMemo->Transcript());
+    } catch (const std::bad_alloc&) {
+        throw window::TCopyWithoutMemory(bytes);
+    }
 }
 
 prefs::TConsoleFontSettings TMainForm::ConsoleFont()

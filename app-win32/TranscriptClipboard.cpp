@@ -2,17 +2,13 @@
 
 #include "platform/SystemError.h"
 
+#include <new>
 #include <stdexcept>
 #include <string>
 
 namespace win32app {
 
 namespace {
-
-[[noreturn]] void fail(const std::string& what)
-{
-    throw std::runtime_error(what + ": " + platform::systemErrorText(platform::lastSystemError()));
-}
 
 // The bytes of a UTF-8 text up to its last whole character.
 std::size_t wholeCharacters(std::string_view utf8)
@@ -47,9 +43,12 @@ void CopyToClipboard(HWND owner, const window::TranscriptStore& transcript)
     // The transcript's UTF-16 size is known, so the text is converted straight into the block.
     const std::size_t units = transcript.utf16Size();
     GlobalBlock block{::GlobalAlloc(GMEM_MOVEABLE, (units + 1) * sizeof(wchar_t))};
+    // A block the system will not give, or one that cannot be locked, is memory running short.
     if (!block.handle)
-        fail("Cannot copy the console's text");
+        throw std::bad_alloc();
     auto* text = static_cast<wchar_t*>(::GlobalLock(block.handle));
+    if (!text)
+        throw std::bad_alloc();
     std::size_t written = 0;
     std::string carry;
     auto convert = [&](std::string_view utf8) {

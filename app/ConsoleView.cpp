@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <new>
 #include <utility>
 
 namespace app {
@@ -112,9 +113,13 @@ void TConsoleView::appendUtf8(std::string_view utf8)
     Store.append(utf8);
     scheduleFrame();
     // Announcements need UTF-16 offsets: counted append by append, and only while assistive
-    // technology listens.
+    // technology listens. The text is in by now, so a count without memory waits for the next
+    // question instead of making the append look failed.
     if (QAccessible::isActive()) {
-        Store.countUtf16();
+        try {
+            Store.countUtf16();
+        } catch (const std::bad_alloc&) {
+        }
         scheduleAnnouncement(appendedAt);
     }
 }

@@ -47,8 +47,14 @@ void TMainForm::ClearConsole()
 void TMainForm::CopyConsole()
 {
     // The clipboard takes the data over; the text is made only when a program pastes it.
-    QGuiApplication::clipboard()->setMimeData(
-        std::make_unique<TTranscriptMimeData>(MainMemo->transcript().snapshot()).release());
+    const std::size_t bytes = MainMemo->transcript().size();
+    try {
+        auto data = std::make_unique<TTranscriptMimeData>(
+            MainMemo->transcript().snapshot(), [this](std::size_t asked) { Logic->CopyFailedForMemory(asked); });
+        QGuiApplication::clipboard()->setMimeData(data.release());
+    } catch (const std::bad_alloc&) {
+        throw window::TCopyWithoutMemory(bytes);
+    }
 }
 
 void TMainForm::EnableItem(window::TMenuItem item, bool enabled)

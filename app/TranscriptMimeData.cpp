@@ -1,6 +1,7 @@
 #include "app/TranscriptMimeData.h"
 
 #include <cstring>
+#include <new>
 
 namespace app {
 
@@ -10,7 +11,11 @@ const QStringList TextFormats = {QStringLiteral("text/plain"), QStringLiteral("t
 
 } // namespace
 
-TTranscriptMimeData::TTranscriptMimeData(window::TranscriptSnapshot transcript) : Transcript(std::move(transcript)) {}
+TTranscriptMimeData::TTranscriptMimeData(
+    window::TranscriptSnapshot transcript, std::function<void(std::size_t bytes)> withoutMemory)
+    : Transcript(std::move(transcript)), WithoutMemory(std::move(withoutMemory))
+{
+}
 
 QStringList TTranscriptMimeData::formats() const
 {
@@ -27,13 +32,19 @@ QVariant TTranscriptMimeData::retrieveData(const QString& mimeType, QMetaType) c
 {
     if (!hasFormat(mimeType))
         return {};
-    QByteArray text(static_cast<qsizetype>(Transcript.size()), Qt::Uninitialized);
-    char* out = text.data();
-    Transcript.forEachPiece([&](std::string_view piece) {
-        std::memcpy(out, piece.data(), piece.size());
-        out += piece.size();
-    });
-    return text;
+    // Asked for from the toolkit's event handling, where an exception must not go.
+    try {
+        QByteArray text(static_cast<qsizetype>(Transcript.size()), Qt::Uninitialized);
+        char* out = text.data();
+        Transcript.forEachPiece([&](std::string_view piece) {
+            std::memcpy(out, piece.data(), piece.size());
+            out += piece.size();
+        });
+        return text;
+    } catch (const std::bad_alloc&) {
+        WithoutMemory(Transcript.size());
+        return {};
+    }
 }
 
 } // namespace app

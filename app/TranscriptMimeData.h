@@ -4,6 +4,9 @@
 
 #include <QMimeData>
 
+#include <cstddef>
+#include <functional>
+
 namespace app {
 
 // The transcript on the clipboard as UTF-8 plain text. Copy costs a reference per block of the
@@ -13,7 +16,9 @@ class TTranscriptMimeData : public QMimeData {
     Q_OBJECT
 
 public:
-    explicit TTranscriptMimeData(window::TranscriptSnapshot transcript);
+    // withoutMemory is told the bytes of a request that could not get the memory for its text;
+    // that request gets nothing, and the program goes on.
+    TTranscriptMimeData(window::TranscriptSnapshot transcript, std::function<void(std::size_t bytes)> withoutMemory);
 
     QStringList formats() const override;
     bool hasFormat(const QString& mimeType) const override;
@@ -23,6 +28,7 @@ protected:
 
 private:
     window::TranscriptSnapshot Transcript;
+    std::function<void(std::size_t bytes)> WithoutMemory;
 };
 
 } // namespace app

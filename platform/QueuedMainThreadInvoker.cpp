@@ -5,6 +5,7 @@
 #include "platform/SystemError.h"
 
 #include <chrono>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -71,8 +72,13 @@ void QueuedMainThreadInvoker::noteFault(int error, const char* what)
     faultNoted_ = true;
     fault_ = error;
     faultWhat_ = what;
-    if (!closed_ && !drainPosted_)
+    if (closed_ || drainPosted_)
+        return;
+    try {
         requestDrain();
+    } catch (const std::bad_alloc&) {
+        // The drain that the next hand-over posts tells it.
+    }
 }
 
 // Called with the lock held, on the main thread; the report runs without it.
@@ -80,12 +86,21 @@ void QueuedMainThreadInvoker::tellFault(std::unique_lock<std::mutex>& lock)
 {
     if (fault_ == 0 || closed_ || !faultReport_)
         return;
-    const std::string message = std::string(faultWhat_) + " while handing the server's output to the window: "
-        + failureReason(std::exchange(fault_, 0)) + ". The output still arrives, perhaps more slowly.";
-    FaultReport report = faultReport_;
-    lock.unlock();
-    report(message);
-    lock.lock();
+    const int fault = fault_;
+    try {
+        const std::string message = std::string(faultWhat_) + " while handing the server's output to the window: "
+            + failureReason(fault) + ". The output still arrives, perhaps more slowly.";
+        FaultReport report = faultReport_;
+        fault_ = 0;
+        lock.unlock();
+        report(message);
+        lock.lock();
+    } catch (const std::bad_alloc&) {
+        // Told by a later drain, once there is memory for the message.
+        if (!lock.owns_lock())
+            lock.lock();
+        fault_ = fault;
+    }
 }
 
 QueuedMainThreadInvoker::~QueuedMainThreadInvoker()
@@ -162,7 +177,7 @@ void QueuedMainThreadInvoker::drain()
 
 void QueuedMainThreadInvoker::runWaiting(std::unique_lock<std::mutex>& lock)
 {
-    const auto sliceEnd = Clock::now() + DrainSlice;
+    auto sliceEnd = Clock::now() + DrainSlice;
     for (;;) {
         if (closed_)
             return;
@@ -186,7 +201,16 @@ void QueuedMainThreadInvoker::runWaiting(std::unique_lock<std::mutex>& lock)
             }
         }
         if (Clock::now() > sliceEnd) {
-            if (!requestDrain())
+            bool posted;
+            try {
+                posted = requestDrain();
+            } catch (const std::bad_alloc&) {
+                // No memory for the event that gives the loop its turn: the calls waiting now
+                // would wait for a drain that never comes, so this one serves another slice.
+                sliceEnd = Clock::now() + DrainSlice;
+                continue;
+            }
+            if (!posted)
                 refuseWaiting();
             return;
         }

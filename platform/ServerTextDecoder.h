@@ -26,10 +26,13 @@ public:
     // std::invalid_argument for a code page that is neither of these kinds.
     explicit ServerTextDecoder(unsigned codePage = 0);
     // The UTF-8 for `bytes`, following what earlier chunks left unfinished. The result points
-    // into `bytes` or into this object, and holds until the next call.
+    // into `bytes` or into this object, and holds until the next call. Throws std::bad_alloc,
+    // changing nothing, when there is no memory for the text.
     std::string_view take(std::string_view bytes);
 
 private:
+    // Decodes text, which follows nothing left unfinished, keeping an unfinished end for later.
+    std::string_view decode(std::string_view text);
     // Whole characters from the start of text, and how many bytes they take.
     std::size_t wholeCharacters(std::string_view text) const noexcept;
     // Decodes text into text_ one character at a time, the slow way that copes with every byte.

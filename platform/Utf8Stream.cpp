@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
+#include <utility>
 
 namespace platform {
 
@@ -104,11 +106,18 @@ std::string_view TUtf8Stream::take(std::string_view bytes)
             return bytes;
         return repair(bytes, valid);
     }
-    // Finish the character the last chunk began; this joins the two, which is rare.
-    std::string joined = std::move(Pending);
-    Pending.clear();
-    joined.append(bytes);
-    return repair(joined, 0);
+    // Finish the character the last chunk began; this joins the two, which is rare. Should memory
+    // run short on the way, the stream stays as it was, so that the next chunk still continues it.
+    std::string joined;
+    joined.reserve(Pending.size() + bytes.size());
+    joined.append(Pending).append(bytes);
+    const std::string begun = std::exchange(Pending, std::string());
+    try {
+        return repair(joined, 0);
+    } catch (const std::bad_alloc&) {
+        Pending = begun;
+        throw;
+    }
 }
 
 // The slow way, from the first byte that is not part of a whole valid character.

@@ -14,7 +14,8 @@ bool isUtf8(std::string_view bytes) noexcept;
 class TUtf8Stream {
 public:
     // The valid UTF-8 for `bytes`, following what earlier chunks left unfinished. The result
-    // points into `bytes` or into this object, and holds until the next call.
+    // points into `bytes` or into this object, and holds until the next call. Throws
+    // std::bad_alloc, changing nothing, when there is no memory for the repaired text.
     std::string_view take(std::string_view bytes);
 
 private:

@@ -26,6 +26,9 @@ using TServerTextEvent = std::function<void(TVelmorController& Sender, const std
 using TInputStalledEvent = std::function<void(TVelmorController& Sender, std::size_t Waiting)>;
 // Writing to the server's input failed; Message says so with the reason. No later line is taken.
 using TInputFailedEvent = std::function<void(TVelmorController& Sender, const std::string& Message)>;
+// Bytes of server output that memory running short kept from OnOutput and OnError: told with the
+// next chunk that gets through, before it, with the count since the last such notice.
+using TOutputDroppedEvent = std::function<void(TVelmorController& Sender, std::size_t Bytes)>;
 // The server has ended by itself, the way End says.
 using TServerEndedEvent = std::function<void(TVelmorController& Sender, const platform::ProcessEnd& End)>;
 
@@ -47,6 +50,8 @@ public:
     // Set before Start and left alone afterwards: the worker threads read them from their own.
     TServerTextEvent OnError;
     TServerTextEvent OnOutput;
+    // Raised on the hand-over that follows chunks the pump could not hand over for want of memory.
+    TOutputDroppedEvent OnOutputDropped;
     // Raised once when queued input has waited TVelmorInputThread::StallTime without the server
     // taking any of it; again only after everything waiting has been taken.
     TInputStalledEvent OnInputStalled;

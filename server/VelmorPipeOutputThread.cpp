@@ -2,6 +2,7 @@
 
 #include "server/VelmorController.h"
 
+#include <new>
 #include <utility>
 
 namespace server {
@@ -14,6 +15,8 @@ TVelmorPipeOutputThread::TVelmorPipeOutputThread(std::shared_ptr<TVelmorControll
     , ErrorPipe(std::move(ErrorPipe), BufferSize)
     , OutputPipe(std::move(OutputPipe), BufferSize)
 {
+    // Made whole here, so that handing a chunk over never asks for memory on the pump's side.
+    Buffer.reserve(BufferSize);
 }
 
 void TVelmorPipeOutputThread::WatchServer(platform::ProcessWatch Server)
@@ -54,9 +57,13 @@ void TVelmorPipeOutputThread::Execute()
                 continue;
             }
             // Both pipes were empty after the end: the server's last output has been handed over.
-            const platform::ProcessEnd end = *std::exchange(serverEnd, std::nullopt);
+            // Without the memory to tell it, the end is told again a moment later.
+            if (!HandOver([this, end = &*serverEnd] { FireServerEnded(*end); })) {
+                Pause(RetryAfter, {&OutputPipe, &ErrorPipe});
+                continue;
+            }
+            serverEnd.reset();
             *server = {};
-            Synchronize([this, &end] { FireServerEnded(end); });
             continue;
         }
         // Whatever the server wrote before its end is in the pipes by now: one more look at both.
@@ -81,9 +88,22 @@ TVelmorPipeOutputThread::TurnResult TVelmorPipeOutputThread::PumpOnce(platform::
     const TServerTextEvent& handler = Which == Stream::Output ? Controller->OnOutput : Controller->OnError;
     if (handler) {
         Buffer.assign(taken.bytes.data(), taken.bytes.size());
-        Synchronize([this, Which] { Fire(Which); });
+        // Memory running short costs this chunk, never the pump: the pipe keeps draining, so the
+        // server never blocks on it, and the count goes with the next chunk that gets through.
+        if (!HandOver([this, Which] { Fire(Which); }))
+            Dropped += taken.bytes.size();
     }
     return TurnResult::Delivered;
+}
+
+bool TVelmorPipeOutputThread::HandOver(const std::function<void()>& function)
+{
+    try {
+        Synchronize(function);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 void TVelmorPipeOutputThread::FireServerEnded(const platform::ProcessEnd& End)
@@ -95,6 +115,10 @@ void TVelmorPipeOutputThread::FireServerEnded(const platform::ProcessEnd& End)
 
 void TVelmorPipeOutputThread::Fire(Stream Which)
 {
+    if (Dropped != 0 && Controller->OnOutputDropped) {
+        Controller->OnOutputDropped(*Controller, Dropped);
+        Dropped = 0;
+    }
     const TServerTextEvent& handler = Which == Stream::Output ? Controller->OnOutput : Controller->OnError;
     if (handler)
         handler(*Controller, Buffer);

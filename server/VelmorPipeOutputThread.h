@@ -5,6 +5,8 @@
 #include "platform/PipeReader.h"
 #include "platform/Thread.h"
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -22,7 +24,9 @@ class TVelmorController;
 // no handle to wait for the server's end, the pause asks after it every
 // platform::ProcessWatch::AskInterval). Once given a watch on the server, it also raises the controller's
 // OnServerEnded when the server ends, after everything the server wrote before its end has been
-// handed over. It owns both read ends and closes them when it ends; it releases itself (see TThread).
+// handed over. A chunk that cannot be handed over for want of memory is dropped and counted for
+// the controller's OnOutputDropped; the pump never ends for that. It owns both read ends and
+// closes them when it ends; it releases itself (see TThread).
 class TVelmorPipeOutputThread : public platform::TThread {
 public:
     static constexpr std::size_t BufferSize = 8192;
@@ -42,6 +46,8 @@ private:
     enum class TurnResult { Delivered, Empty, Failed };
 
     TurnResult PumpOnce(platform::PipeReader& Pipe, Stream Which);
+    // Synchronize, or false when memory ran short on the way (std::bad_alloc).
+    bool HandOver(const std::function<void()>& function);
     void Fire(Stream Which);
     void FireServerEnded(const platform::ProcessEnd& End);
     std::optional<platform::ProcessWatch> TakeServerWatch();
@@ -52,6 +58,10 @@ private:
     platform::PipeReader OutputPipe;
     // Written by the pump only while no hand-over is pending, read by the main thread only during one.
     std::string Buffer;
+    // Bytes dropped since the last hand-over that got through; kept like Buffer.
+    std::size_t Dropped = 0;
+    // How soon the end of the server is told again when there was no memory to tell it.
+    static constexpr std::chrono::milliseconds RetryAfter{200};
     // The watch from WatchServer(), until the pump takes it.
     platform::Mutex GivenWatchMutex;
     std::optional<platform::ProcessWatch> GivenWatch;

@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 namespace window {
@@ -71,13 +72,21 @@ void TConsoleLog::Append(std::string_view utf8)
         // The writer sleeps on an empty queue and then gathers a batch: it is woken by the first
         // text and by a full batch, not by every chunk of a flood.
         wake = before == 0 || (before < BatchBytes && before + utf8.size() >= BatchBytes);
-        if (before + utf8.size() > MaxWaiting) {
-            // The writer is still on an earlier write; it finds the log given up when that ends.
-            Pending->GivenUp = true;
+        // The writer may still be on an earlier write; it finds the log given up when that ends.
+        auto giveUp = [this, &wake](const char* reason) {
+            Pending->GivenUp = reason;
             Pending->Waiting = std::string();
             wake = true;
+        };
+        if (before + utf8.size() > MaxWaiting) {
+            giveUp("the disk does not keep up with the server's output");
         } else {
-            Pending->Waiting.append(utf8);
+            try {
+                Pending->Waiting.append(utf8);
+            } catch (const std::bad_alloc&) {
+                // The console has the text; the log, which would miss it, ends here.
+                giveUp("not enough memory");
+            }
         }
     }
     if (wake)
@@ -108,7 +117,7 @@ std::optional<std::string> TConsoleLog::WriteFile(Queue& queue, const std::strin
 {
     auto giveUp = [&queue](std::string reason) {
         std::lock_guard lock(queue.Mutex);
-        queue.GivenUp = true;
+        queue.GivenUp = "";
         queue.Waiting = std::string();
         return std::optional<std::string>(std::move(reason));
     };
@@ -124,7 +133,7 @@ std::optional<std::string> TConsoleLog::WriteFile(Queue& queue, const std::strin
                 queue.Changed.wait_for(lock, BatchDelay,
                     [&queue] { return queue.Ending || queue.GivenUp || queue.Waiting.size() >= BatchBytes; });
                 if (queue.GivenUp)
-                    return "the disk does not keep up with the server's output";
+                    return queue.GivenUp;
                 text.clear();
                 std::swap(text, queue.Waiting);
             }

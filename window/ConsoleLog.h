@@ -56,8 +56,9 @@ private:
         std::condition_variable Changed;
         std::string Waiting;
         bool Ending = false;
-        // Set when the writing failed, or when more than MaxWaiting was waiting for it.
-        bool GivenUp = false;
+        // Why Append gave up (more than MaxWaiting waiting, or no memory for more), or "" when
+        // the writing failed; none while the log goes on.
+        const char* GivenUp = nullptr;
     };
     static std::optional<std::string> WriteFile(Queue& queue, const std::string& folder, Clock::time_point start);
 

@@ -4,12 +4,22 @@
 #include "window/TranscriptStore.h"
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace window {
+
+// What CopyConsole throws when the clipboard's text cannot get its memory; the console keeps
+// everything it holds. Bytes: the console's size, what the copy tried to take.
+class TCopyWithoutMemory : public std::bad_alloc {
+public:
+    explicit TCopyWithoutMemory(std::size_t bytes) : Bytes(bytes) {}
+    std::size_t Bytes;
+};
 
 // The operator's answer to a question.
 enum class TAnswer { Yes, No };
@@ -36,6 +46,8 @@ public:
     virtual void ShowErrorLater(const std::string& message) = 0;
 
     // The console: appends valid UTF-8 at its end, empties it, puts its whole text on the clipboard.
+    // An append without the memory for it throws std::bad_alloc and shows nothing of the text;
+    // a copy without the memory for it throws TCopyWithoutMemory.
     virtual void AppendToConsole(std::string_view utf8) = 0;
     virtual void ClearConsole() = 0;
     virtual void CopyConsole() = 0;

@@ -5,6 +5,7 @@
 #include "window/CommandHistory.h"
 #include "window/ConsoleLog.h"
 #include "window/ConsoleSave.h"
+#include "window/DroppedOutput.h"
 #include "window/MainWindowFrontEnd.h"
 #include "window/ServerConsoleText.h"
 #include "window/ServerRestart.h"
@@ -53,11 +54,15 @@ public:
     // Runs a handler; what it throws goes to the error box and the program carries on.
     void Guarded(const std::function<void()>& action);
 
-    // Appends valid UTF-8 to the console; Copy has something to copy from then on.
+    // Appends valid UTF-8 to the console; Copy has something to copy from then on. Throws
+    // std::bad_alloc, showing nothing, when the console has no memory for it.
     void AppendText(std::string_view Utf8);
 
-    // Edit menu.
+    // Edit menu. A copy without the memory for it is told in the box, and the console keeps all.
     void CopyItemClick();
+    // For a front end whose clipboard makes the text only when a program pastes it: the text
+    // could not get its memory then. The box opens once the current event is done.
+    void CopyFailedForMemory(std::size_t bytes) noexcept;
     void ClearItemClick();
     // File menu and the server's location.
     void StartItemClick();
@@ -107,6 +112,12 @@ public:
 private:
     void StartServer();
     void StopServer();
+    // One chunk of the server's output or error output on its way to the console; without the
+    // memory for it, it is dropped and counted in Drops.
+    void ShowServerText(const std::string& Bytes, bool Error);
+    void ShowText(std::string_view Utf8);
+    // As a run ends: the run's total of dropped bytes, when the console has not told it yet.
+    void TellDroppedTotal();
     // Shows the open-file dialog until the operator chooses a path that the settings file can
     // hold, or cancels.
     std::optional<std::string> LocateServer();
@@ -121,6 +132,7 @@ private:
     // The lines sent in this run, for Up and Down in the entry.
     TCommandHistory CommandHistory;
     TServerConsoleText ServerText;
+    TDroppedOutput Drops;
 
     // Restarting a server that ended by itself.
     void ReadRestartOnEnd();

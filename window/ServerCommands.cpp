@@ -13,6 +13,7 @@
 #include "window/CommandFailure.h"
 
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 namespace window {
@@ -65,13 +66,9 @@ try {
 
     Controller = server::TVelmorController::Create(path, WorkingDirectoryOf(path), MainThread);
     // Connected before the start, so that no output of the new run arrives unconnected.
-    Controller->OnOutput = [this](server::TVelmorController&, const std::string& text) {
-        AppendText(ServerText.Output(text));
-    };
-    Controller->OnError = [this](server::TVelmorController&, const std::string& text) {
-        AppendText(TServerConsoleText::kErrorMark);
-        AppendText(ServerText.Error(text));
-    };
+    Controller->OnOutput = [this](server::TVelmorController&, const std::string& text) { ShowServerText(text, false); };
+    Controller->OnError = [this](server::TVelmorController&, const std::string& text) { ShowServerText(text, true); };
+    Controller->OnOutputDropped = [this](server::TVelmorController&, std::size_t bytes) { Drops.Dropped(bytes); };
     // The box opens after the hand-over, not inside it, so output keeps arriving under it.
     Controller->OnInputStalled = [this](server::TVelmorController&, std::size_t waiting) {
         FrontEnd.ShowErrorLater(
@@ -83,6 +80,7 @@ try {
     Controller->OnServerEnded = [this](server::TVelmorController&, const platform::ProcessEnd& end) { ServerEnded(end); };
     FrontEnd.ShowServerEnded(false);
     ServerText.Reset();
+    Drops.Reset();
     StartLog();
     StartServer();
     Restart.RunStarted(FrontEnd.Now());
@@ -90,6 +88,17 @@ try {
     FrontEnd.EnableItem(TMenuItem::Stop, true);
 } catch (...) {
     RethrowAsFailureOf("Cannot start Velmor");
+}
+
+// Memory running short drops the chunk, never the hand-over: the pump goes on draining the pipes.
+void TMainWindowLogic::ShowServerText(const std::string& Bytes, bool Error)
+try {
+    const std::string_view text = Error ? ServerText.Error(Bytes) : ServerText.Output(Bytes);
+    if (Error)
+        AppendText(TServerConsoleText::kErrorMark);
+    AppendText(text);
+} catch (const std::bad_alloc&) {
+    Drops.Dropped(Bytes.size());
 }
 
 void TMainWindowLogic::StartServer()
@@ -148,6 +157,7 @@ void TMainWindowLogic::StopServer()
 {
     if (!Controller)
         return;
+    TellDroppedTotal();
     AppendText(announcement("Stopping", *Controller));
     Controller->Stop();
     AppendText(consoleLine("Done."));
@@ -158,6 +168,7 @@ void TMainWindowLogic::ServerEnded(const platform::ProcessEnd& End)
 {
     const std::string how = End.killedBySignal() ? "killed by signal " + End.signalName
                                                  : "exit code " + std::to_string(End.exitCode);
+    TellDroppedTotal();
     AppendText(consoleLine("Velmor ended by itself (" + how + ")."));
     FrontEnd.ShowServerEnded(true);
     RestartAfterEnd();

@@ -351,8 +351,8 @@ void ServerProcess::reapInBackground(pid_t server, pid_t keeper)
     };
     try {
         std::thread(reap).detach();
-    } catch (const std::system_error&) {
-        // No thread to spare: both are ending, so waiting here is short.
+    } catch (const std::exception&) {
+        // No thread to spare, or no memory for one: both are ending, so waiting here is short.
         reap();
     }
 }

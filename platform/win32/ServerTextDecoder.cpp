@@ -5,7 +5,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <new>
 #include <stdexcept>
+#include <utility>
 
 namespace platform {
 
@@ -43,11 +45,23 @@ std::string_view ServerTextDecoder::take(std::string_view bytes)
     std::string joined;
     std::string_view text = bytes;
     if (!pending_.empty()) {
-        joined = std::move(pending_);
-        pending_.clear();
-        joined.append(bytes);
+        joined.reserve(pending_.size() + bytes.size());
+        joined.append(pending_).append(bytes);
         text = joined;
     }
+    // Should memory run short on the way, the decoder stays as it was, so that the next chunk
+    // still continues the character begun (one lead byte: keeping it asks for no memory).
+    const std::string begun = std::exchange(pending_, std::string());
+    try {
+        return decode(text);
+    } catch (const std::bad_alloc&) {
+        pending_ = begun;
+        throw;
+    }
+}
+
+std::string_view ServerTextDecoder::decode(std::string_view text)
+{
     const std::size_t whole = wholeCharacters(text);
     wide_.clear();
     if (whole > 0) {

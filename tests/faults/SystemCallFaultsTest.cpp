@@ -53,6 +53,10 @@ struct Fault {
     bool inChild = false;  // made by the server's child before it execs
 };
 
+// Whether a flood may lose part of its output to memory running short: a gap that the line
+// "(Not enough memory: N bytes of output dropped.)" tells, standing where the N bytes are missing.
+enum class Gap { None, Allowed };
+
 // What the operator sees once the action is over. In a text, "{server}", "{folder}" and "{settings}"
 // stand for the server's path, its folder and the settings file's path, "{folder-of-settings}" for
 // the test's folder, "{starting}" and "{stopping}" for the window's own lines about the server and
@@ -63,6 +67,7 @@ struct Outcome {
     std::string console;  // the view ends with this
     bool saved = false;   // the settings file was written
     bool tempLeft = false;  // the box tells of a new file that could not be removed
+    Gap gap = Gap::None;
 };
 
 // How the folder is made ready, beyond the settings file naming the test server.
@@ -127,9 +132,9 @@ Outcome sendFails(int error)
 {
     return {"Cannot send to Velmor: " + reason(error) + ".", true, "first\n"};
 }
-Outcome floods()
+Outcome floods(Gap gap = Gap::None)
 {
-    return {"", true, "{flood}"};
+    return {"", true, "{flood}", false, false, gap};
 }
 // The hand-over goes on by looking instead of waking, and says so once.
 Outcome handOverSlowed(const std::string& failure, int error)
@@ -156,6 +161,11 @@ Outcome saveFails(int error)
 }
 
 constexpr auto Leftover = ".VelmorWrapper.ini.aaaaaaaa";
+
+// Why the rows whose chunk meets a transcript that cannot grow fail yet.
+constexpr auto StoreKeepsNothingOfAFailedAppend
+    = "the transcript keeps the part of a chunk that fitted before its append ran out of memory, though the "
+      "view tells the whole chunk dropped (TranscriptStore::append)";
 
 constexpr auto Arming = TThreads::Arming;
 constexpr auto Others = TThreads::Others;
@@ -240,10 +250,8 @@ const Row Rows[] = {
     {"read #40: the output pipe", {"read", EIO, 40, 1, Others}, Action::OutputFlood, floods()},
     {"read #40: the output pipe, interrupted", {"read", EINTR, 40, 1, Others}, Action::OutputFlood, floods()},
     {"poll #3: the output pump's pause", {"poll", ENOMEM, 3, 1, Others}, Action::OutputFlood, floods()},
-    {"operator new #1: the output pump's chunk", {"operator new", ENOMEM, 1, 1, Others}, Action::OutputFlood,
-        floods(),
-        "the output pump ends on std::bad_alloc and tells only standard error: the view stops showing output "
-        "and the operator is told nothing (TThread::Run, server/VelmorPipeOutputThread.cpp)"},
+    {"operator new #1: a worker's, during the flood", {"operator new", ENOMEM, 1, 1, Others}, Action::OutputFlood,
+        floods(Gap::Allowed), StoreKeepsNothingOfAFailedAppend},
     // The same through the hand-over that the windows' event loops drain, into the transcript.
     {"read #40: the output pipe, handed over by the event loop", {"read", EIO, 40, 1, Others}, Action::QueuedFlood,
         floods()},
@@ -262,9 +270,7 @@ const Row Rows[] = {
     {"aligned_alloc #1: the transcript's first block, for the start's own line", {"aligned_alloc", ENOMEM, 1, 1, Arming},
         Action::Start, {"Cannot start Velmor: not enough memory.", false, ""}},
     {"aligned_alloc #1: the transcript's next block, made ahead", {"aligned_alloc", ENOMEM, 1, 1, Others},
-        Action::OutputFlood, floods(),
-        "a transcript that cannot grow throws std::bad_alloc into the output's hand-over: the pump ends, telling "
-        "only standard error, and the view stops (TranscriptStore::append, TThread::Run)"},
+        Action::OutputFlood, floods(Gap::Allowed), StoreKeepsNothingOfAFailedAppend},
     // Opening the settings file.
     {"open #1: the settings file", {"open", EACCES, 1, 1, Arming}, Action::OpenSettings, opensUnreadable(EACCES)},
     {"fstat #1: the settings file", {"fstat", EIO, 1, 1, Arming}, Action::OpenSettings, opensUnreadable(EIO)},
@@ -317,10 +323,17 @@ const Row Rows[] = {
 // The fake front end, keeping the console's text in the transcript store as the windows do.
 class TranscriptFrontEnd : public FakeFrontEnd {
 public:
+    // Both or neither, as a window's store keeps what it held when memory runs short.
     void AppendToConsole(std::string_view utf8) override
     {
-        transcript.append(utf8);
+        const std::size_t before = console.size();
         FakeFrontEnd::AppendToConsole(utf8);
+        try {
+            transcript.append(utf8);
+        } catch (...) {
+            console.resize(before);
+            throw;
+        }
     }
     void ClearConsole() override
     {
@@ -383,6 +396,32 @@ std::string numberedLines(std::size_t bytes)
     return all;
 }
 
+// A flood's console with the first line that tells of dropped output taken out: where it stood,
+// the bytes it tells, and how many such lines there were.
+struct DropNotice {
+    std::string rest;
+    std::size_t at = std::string::npos;
+    std::size_t bytes = 0;
+    int lines = 0;
+};
+
+DropNotice dropNotice(const std::string& console)
+{
+    const std::string begin = "(Not enough memory: ";
+    const std::string end = " bytes of output dropped.)\n";
+    DropNotice notice{console};
+    for (std::size_t at = console.find(begin); at != std::string::npos; at = console.find(begin, at + 1))
+        ++notice.lines;
+    notice.at = console.find(begin);
+    const std::size_t digits = notice.at == std::string::npos ? notice.at : notice.at + begin.size();
+    const std::size_t after = digits == std::string::npos ? digits : console.find(end, digits);
+    if (after == std::string::npos)
+        return notice;
+    notice.bytes = std::stoull(console.substr(digits, after - digits));
+    notice.rest = console.substr(0, notice.at) + console.substr(after + end.size());
+    return notice;
+}
+
 std::string fileText(const std::filesystem::path& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -443,6 +482,11 @@ private:
     bool fired_ = false;
     std::thread thread_;
 };
+
+bool isFlood(Action action)
+{
+    return action == Action::OutputFlood || action == Action::QueuedFlood;
+}
 
 class SystemCallFault : public LogicTest, public testing::WithParamInterface<Row> {
 protected:
@@ -585,7 +629,10 @@ protected:
 
     void serveForOutcome(const Row& row)
     {
-        const std::string console = expand(row.outcome.console);
+        std::string console = expand(row.outcome.console);
+        // A flood that lost part of its output still ends with its last line.
+        if (isFlood(row.action))
+            console = console.substr(console.size() - servertest::NumberedLines::Length);
         serve(
             [&] {
                 const bool sent = row.action != Action::Send || !row.outcome.box.empty()
@@ -610,16 +657,28 @@ protected:
             EXPECT_EQ(boxes(), box.empty() ? std::vector<std::string>{} : std::vector<std::string>{box});
         }
         EXPECT_EQ(screen.MenuShowsRunning(), outcome.running);
-        EXPECT_TRUE(screen.console.ends_with(expand(outcome.console))) << screen.console.substr(
-            screen.console.size() - std::min<std::size_t>(screen.console.size(), 400));
+        if (!isFlood(row.action)) {
+            EXPECT_TRUE(screen.console.ends_with(expand(outcome.console))) << screen.console.substr(
+                screen.console.size() - std::min<std::size_t>(screen.console.size(), 400));
+        }
         if (row.action == Action::Start && !outcome.box.empty()) {
             EXPECT_EQ(screen.console, expand(outcome.console));
         }
-        if (row.action == Action::OutputFlood || row.action == Action::QueuedFlood) {
-            // Every byte once, in order; too long to print.
+        if (isFlood(row.action)) {
+            // Every byte that got through once, in order, and the dropped ones told once, in their
+            // place; too long to print.
             const std::string flood = starting(TestServer) + expand(outcome.console);
-            EXPECT_EQ(screen.console.size(), flood.size());
-            EXPECT_TRUE(screen.console == flood) << "the view does not hold the server's output as it was written";
+            const DropNotice notice = dropNotice(screen.console);
+            EXPECT_LE(notice.lines, 1) << "the dropped output is told more than once";
+            if (outcome.gap == Gap::None) {
+                EXPECT_EQ(notice.lines, 0) << "output was dropped";
+            }
+            const std::string expected = notice.lines == 0
+                ? flood
+                : flood.substr(0, notice.at) + flood.substr(std::min(flood.size(), notice.at + notice.bytes));
+            EXPECT_TRUE(notice.lines == 0 || notice.bytes > 0);
+            EXPECT_EQ(notice.rest.size(), expected.size());
+            EXPECT_TRUE(notice.rest == expected) << "the view does not hold the server's output as it was written";
             EXPECT_TRUE(screen.transcript.bytes(0, screen.transcript.size()) == screen.console);
         }
         if (row.action == Action::Stop && !outcome.box.empty()) {
@@ -703,6 +762,125 @@ TEST_P(SystemCallFault, TellsTheOperatorAndLosesNothing)
     if (row.action == Action::OpenSettings && !row.outcome.box.empty()) {
         EXPECT_EQ(settingsText(), settingsBefore) << "a file that could not be read was replaced";
     }
+}
+
+// Memory running short in the middle of a flood, armed once half of it is shown and lifted after
+// three refusals: the chunks met meanwhile are dropped, the pump keeps draining, so the server
+// reaches its end, and the view tells the gap once, in its place.
+class FloodMemory : public LogicTest {
+protected:
+    ~FloodMemory() override
+    {
+        if (drained)
+            drained->close();
+        mainThread->close();
+        logic.reset();
+    }
+
+    void startFlood(FakeFrontEnd& screen, std::shared_ptr<platform::MainThreadInvoker> served, std::size_t bytes)
+    {
+        floodBytes = bytes;
+        storeServerPath(TestServer);
+        useScript("lines:" + std::to_string(bytes));
+        logic = std::make_unique<window::TMainWindowLogic>(screen, settingsPath(), std::move(served));
+        logic->Guarded([this] { logic->StartItemClick(); });
+        ASSERT_TRUE(serve([&] { return screen.console.size() > bytes / 2; }, 10s));
+    }
+
+    bool serve(const std::function<bool()>& done, std::chrono::milliseconds limit)
+    {
+        return drained ? drained->serveUntil(done, limit) : mainThread->serveUntil(done, limit);
+    }
+
+    void checkToldGap(const FakeFrontEnd& screen, const std::string& shownBefore)
+    {
+        ASSERT_GE(faults::Failed("operator new"), 3) << "no memory was asked for on that side during the flood";
+        const std::string flood = starting(TestServer) + numberedLines(floodBytes);
+        const std::string lastLine = flood.substr(flood.size() - servertest::NumberedLines::Length);
+        EXPECT_TRUE(serve([&] { return screen.console.ends_with(lastLine); }, 20s))
+            << "the pump stopped draining the server's output";
+        EXPECT_TRUE(screen.console.starts_with(shownBefore)) << "output already shown was lost";
+        const DropNotice notice = dropNotice(screen.console);
+        ASSERT_EQ(notice.lines, 1);
+        EXPECT_GT(notice.bytes, 0u);
+        const std::string expected = flood.substr(0, notice.at) + flood.substr(notice.at + notice.bytes);
+        EXPECT_TRUE(notice.rest == expected) << "the line does not tell what is missing where it stands";
+        EXPECT_TRUE(screen.errors.empty() && screen.laterErrors.empty());
+        EXPECT_TRUE(screen.MenuShowsRunning());
+    }
+
+    std::shared_ptr<DrainedMainThread> drained;
+    std::size_t floodBytes = 0;
+};
+
+// Whichever asks first: the decoder, the transcript's append, the line that tells of the drop.
+TEST_F(FloodMemory, TheWindowsThreadWithoutMemory)
+{
+    GTEST_SKIP() << StoreKeepsNothingOfAFailedAppend;
+    TranscriptFrontEnd screen;
+    startFlood(screen, mainThread, FloodBytes);
+    const std::string shownBefore = screen.console;
+    // Armed from here on, the drain calls nothing of the test's that asks for memory.
+    const std::function<bool()> threeRefused = [] { return faults::Failed("operator new") >= 3; };
+    {
+        faults::TScopedThreadFault shortOfMemory("operator new", ENOMEM, 1, 0);
+        serve(threeRefused, 10s);
+    }
+    checkToldGap(screen, shownBefore);
+    EXPECT_TRUE(screen.transcript.bytes(0, screen.transcript.size()) == screen.console);
+}
+
+// The queue of hand-overs that the window's event loop drains grows on the pump's side. The
+// console is a plain string here, so that no other worker (the transcript makes its blocks on a
+// thread of its own) takes the refusals; the queue asks for memory once in many hand-overs, so the
+// flood is longer.
+TEST_F(FloodMemory, ThePumpWithoutMemoryForItsHandOver)
+{
+    FakeFrontEnd screen;
+    drained = std::make_shared<DrainedMainThread>();
+    startFlood(screen, drained, 4 * FloodBytes);
+    const std::string shownBefore = screen.console;
+    {
+        faults::TScopedFault shortOfMemory("operator new", ENOMEM, 1, 3, TThreads::Others);
+        serve([] { return faults::Failed("operator new") >= 3; }, 10s);
+    }
+    checkToldGap(screen, shownBefore);
+}
+
+// Gaps after the first are not told one by one: as the run ends, one more line tells the total.
+TEST_F(FloodMemory, GapsAfterTheFirstAreToldAsTheRunsTotalWhenItEnds)
+{
+    FakeFrontEnd screen;
+    drained = std::make_shared<DrainedMainThread>();
+    startFlood(screen, drained, 4 * FloodBytes);
+    for (const std::size_t shown : {floodBytes / 2, floodBytes * 3 / 4}) {
+        ASSERT_TRUE(serve([&] { return screen.console.size() > shown; }, 10s));
+        faults::TScopedFault shortOfMemory("operator new", ENOMEM, 1, 3, TThreads::Others);
+        ASSERT_TRUE(serve([] { return faults::Failed("operator new") >= 3; }, 10s));
+    }
+    const std::string flood = starting(TestServer) + numberedLines(floodBytes);
+    const std::string lastLine = flood.substr(flood.size() - servertest::NumberedLines::Length);
+    ASSERT_TRUE(serve([&] { return screen.console.ends_with(lastLine); }, 20s));
+    screen.answers = {TAnswer::Yes};
+    logic->Guarded([this] { logic->StopItemClick(); });
+
+    ASSERT_TRUE(screen.console.ends_with(stopping(TestServer)));
+    const std::string shown = screen.console.substr(0, screen.console.size() - stopping(TestServer).size());
+    const DropNotice first = dropNotice(shown);
+    ASSERT_EQ(first.lines, 2);
+    const DropNotice total = dropNotice(first.rest);
+    ASSERT_TRUE(first.rest.ends_with("(Not enough memory: " + std::to_string(total.bytes) + " bytes of output dropped.)\n"))
+        << "the total is not the last line before the stop";
+    ASSERT_GT(total.bytes, first.bytes);
+    // The first gap where its line stands, the second, untold, somewhere after it.
+    const std::string& rest = total.rest;
+    ASSERT_TRUE(rest.compare(0, first.at, flood, 0, first.at) == 0);
+    const std::string_view after = std::string_view(rest).substr(first.at);
+    const std::string_view expected = std::string_view(flood).substr(first.at + first.bytes);
+    const std::size_t second = std::mismatch(after.begin(), after.end(), expected.begin(), expected.end()).first - after.begin();
+    ASSERT_LT(second, after.size()) << "no second gap";
+    EXPECT_TRUE(after.substr(second) == expected.substr(second + total.bytes - first.bytes))
+        << "the total does not tell what the second gap lacks";
 }
 
 std::string rowName(const testing::TestParamInfo<Row>& info)
