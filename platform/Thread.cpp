@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <thread>
 
 namespace platform {
@@ -39,6 +40,16 @@ void TThread::Terminate()
 void TThread::Synchronize(const std::function<void()>& function)
 {
     mainThread_->invoke(function);
+}
+
+bool TThread::TrySynchronize(const std::function<void()>& function)
+{
+    try {
+        Synchronize(function);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 } // namespace platform

@@ -37,6 +37,9 @@ protected:
     virtual void Execute() = 0;
     // Runs function on the main thread and waits for it; its exception is thrown again here.
     void Synchronize(const std::function<void()>& function);
+    // Synchronize, or false when memory ran short on the way there or back (std::bad_alloc): a
+    // worker is never ended by it, and decides itself what it does without the hand-over.
+    bool TrySynchronize(const std::function<void()>& function);
     // Waits for the given time, or less when Terminate() or Wake() is called, one of `readable`
     // has something to take, `writable` gets room or the process that `ending` watches ends
     // meanwhile: a pause never holds up work that can be done. At most MaxPausePipes pipes in all.

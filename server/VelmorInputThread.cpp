@@ -3,6 +3,8 @@
 #include "server/OutgoingQueue.h"
 #include "server/VelmorController.h"
 
+#include <new>
+
 namespace server {
 
 TVelmorInputThread::TVelmorInputThread(std::weak_ptr<TVelmorController> Controller, platform::PipeEnd InputPipe,
@@ -31,9 +33,10 @@ void TVelmorInputThread::Execute()
                 return taken;
             });
         } catch (const std::exception&) {
-            // The queue has failed with the reason; no byte is written after a lost one.
-            const std::string message = Queue->Failure().value_or("Cannot send to Velmor");
-            Synchronize([this, &message] { FireFailed(message); });
+            // The queue has failed with the reason; no byte is written after a lost one. Without
+            // the memory to tell it, it is told a moment later.
+            while (!Terminated() && !TellFailure())
+                Pause(RetryAfter);
             // The input stays open until Stop: a server that takes its end for a stop request
             // would otherwise go as well.
             while (!Terminated())
@@ -49,11 +52,23 @@ void TVelmorInputThread::Execute()
         } else if (told) {
             Pause(Forever, {}, &InputPipe);
         } else if (now - lastProgress >= StallTime) {
-            told = true;
-            Synchronize([this, waiting] { Fire(waiting); });
+            // Without the memory to tell it, the stall is told a moment later.
+            told = TrySynchronize([this, waiting] { Fire(waiting); });
+            if (!told)
+                Pause(RetryAfter, {}, &InputPipe);
         } else {
             Pause(std::chrono::ceil<std::chrono::milliseconds>(lastProgress + StallTime - now), {}, &InputPipe);
         }
+    }
+}
+
+bool TVelmorInputThread::TellFailure()
+{
+    try {
+        const std::string message = Queue->Failure().value_or("Cannot send to Velmor");
+        return TrySynchronize([this, &message] { FireFailed(message); });
+    } catch (const std::bad_alloc&) {
+        return false;
     }
 }
 

@@ -20,6 +20,8 @@ class TVelmorController;
 class TVelmorInputThread : public platform::TThread {
 public:
     static constexpr std::chrono::milliseconds StallTime{2000};
+    // How soon a notice that found no memory is tried again.
+    static constexpr std::chrono::milliseconds RetryAfter{200};
 
     // Created suspended; Resume() starts it. InputPipe must not block on writing.
     TVelmorInputThread(std::weak_ptr<TVelmorController> Controller, platform::PipeEnd InputPipe,
@@ -29,6 +31,8 @@ protected:
     void Execute() override;
 
 private:
+    // Tells the queue's failure on the main thread; false when memory ran short.
+    bool TellFailure();
     void Fire(std::size_t Waiting);
     void FireFailed(const std::string& Message);
 

@@ -58,7 +58,7 @@ void TVelmorPipeOutputThread::Execute()
             }
             // Both pipes were empty after the end: the server's last output has been handed over.
             // Without the memory to tell it, the end is told again a moment later.
-            if (!HandOver([this, end = &*serverEnd] { FireServerEnded(*end); })) {
+            if (!TrySynchronize([this, end = &*serverEnd] { FireServerEnded(*end); })) {
                 Pause(RetryAfter, {&OutputPipe, &ErrorPipe});
                 continue;
             }
@@ -90,20 +90,10 @@ TVelmorPipeOutputThread::TurnResult TVelmorPipeOutputThread::PumpOnce(platform::
         Buffer.assign(taken.bytes.data(), taken.bytes.size());
         // Memory running short costs this chunk, never the pump: the pipe keeps draining, so the
         // server never blocks on it, and the count goes with the next chunk that gets through.
-        if (!HandOver([this, Which] { Fire(Which); }))
+        if (!TrySynchronize([this, Which] { Fire(Which); }))
             Dropped += taken.bytes.size();
     }
     return TurnResult::Delivered;
-}
-
-bool TVelmorPipeOutputThread::HandOver(const std::function<void()>& function)
-{
-    try {
-        Synchronize(function);
-        return true;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
 }
 
 void TVelmorPipeOutputThread::FireServerEnded(const platform::ProcessEnd& End)

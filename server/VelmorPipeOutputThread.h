@@ -46,8 +46,6 @@ private:
     enum class TurnResult { Delivered, Empty, Failed };
 
     TurnResult PumpOnce(platform::PipeReader& Pipe, Stream Which);
-    // Synchronize, or false when memory ran short on the way (std::bad_alloc).
-    bool HandOver(const std::function<void()>& function);
     void Fire(Stream Which);
     void FireServerEnded(const platform::ProcessEnd& End);
     std::optional<platform::ProcessWatch> TakeServerWatch();
