@@ -110,12 +110,13 @@ std::shared_ptr<char[]> TranscriptStore::newBlock()
     return platform::makeLargeBuffer(BlockSize);
 }
 
-void TranscriptStore::prepareNextBlock()
+void TranscriptStore::prepareNextBlock() noexcept
 {
     try {
         NextBlock = std::async(std::launch::async, newBlock);
     } catch (const std::system_error&) {
-        // No thread to spare: the next block is made when it is needed, page faults and all.
+        // No thread or memory to spare: the next block is made when it is needed, page faults and all.
+    } catch (const std::bad_alloc&) {
     }
 }
 

@@ -198,7 +198,7 @@ private:
     static std::shared_ptr<char[]> newBlock();
     // The block that the next append past the end of the last one takes. It is made and its pages
     // touched on another thread meanwhile, so that their faults do not land inside an append.
-    void prepareNextBlock();
+    void prepareNextBlock() noexcept;
     std::future<std::shared_ptr<char[]>> NextBlock;
     // How full the last block is when the next one is begun: early, since during a flood making a
     // block takes milliseconds (its pages are new to the system), yet late enough that a short
