@@ -8,6 +8,8 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev
+  # The transcript's block compression.
+  libzstd-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core
   # Liberation Mono, which fontconfig shows for "Courier New", the console's design face.
@@ -24,6 +26,8 @@ if [[ "${1:-}" == windows ]]; then
     cmake make libgtest-dev
     # The POSIX-threads compilers: std::thread and std::mutex need them.
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
+    # zlib for both, which compresses the transcript's blocks there.
+    libz-mingw-w64-dev
     wine wine64
     # The program icon, rendered from its SVG.
     librsvg2-bin imagemagick
