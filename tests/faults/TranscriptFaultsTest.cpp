@@ -1,28 +1,20 @@
 // The transcript store when memory runs short: an append that cannot get its memory changes
 // nothing held, whichever of its allocations fails, and the store goes on afterwards.
 #include "tests/faults/FaultInjection.h"
+#include "tests/window/RandomBytes.h"
 #include "window/TranscriptStore.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <new>
-#include <random>
 #include <string>
 
 namespace {
 
 using window::TranscriptStore;
+using window::test::randomBytes;
 constexpr std::size_t Block = TranscriptStore::BlockSize;
-
-std::string randomBytes(std::size_t size, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (char& byte : bytes)
-        byte = static_cast<char>(random());
-    return bytes;
-}
 
 struct TState {
     std::string Text;

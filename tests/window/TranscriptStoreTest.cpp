@@ -1,11 +1,11 @@
 #include "window/TranscriptStore.h"
 
 #include "platform/ConsoleText.h"
+#include "tests/window/RandomBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
-#include <random>
 #include <string>
 #include <thread>
 #include <utility>
@@ -84,15 +84,6 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, TranscriptStoreLines,
     [](const auto& info) { return std::string(info.param.name); });
 
 constexpr std::size_t Block = TranscriptStore::BlockSize;
-
-std::string randomBytes(std::size_t size, unsigned seed)
-{
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (char& byte : bytes)
-        byte = static_cast<char>(random());
-    return bytes;
-}
 
 // Log-like lines, numbered so that no two blocks are alike.
 std::string logLines(std::size_t size)
