@@ -165,7 +165,7 @@ void TranscriptStore::dropFor(std::size_t room)
     const std::size_t full = HeldBytes / BlockSize;
     std::size_t count = 0;
     std::size_t memory = BlockMemory;
-    while (count < full && memory + room > Budget)
+    while (count < full && (memory + room > Budget || HeldBytes - count * BlockSize + room > MaxHeldBytes))
         memory -= Blocks[count++]->memoryBytes();
     if (count == 0)
         return;

@@ -97,7 +97,14 @@ public:
 
     // A quarter of physical memory, at most 4 GiB, and at most 512 MiB in a 32-bit build.
     static std::size_t defaultBudget();
-    explicit TranscriptStore(std::size_t budget = defaultBudget()) : Budget(budget) {}
+    // Text held at most, whatever the budget: in a 32-bit build positions must stay far from the
+    // end of their range, however well the text compresses.
+    static constexpr std::size_t DefaultMaxHeldBytes
+        = sizeof(std::size_t) < 8 ? std::size_t(1) << 30 : static_cast<std::size_t>(-1) / 2;
+    explicit TranscriptStore(std::size_t budget = defaultBudget(), std::size_t maxHeldBytes = DefaultMaxHeldBytes)
+        : Budget(budget), MaxHeldBytes(maxHeldBytes)
+    {
+    }
 
     // Strong guarantee: on std::bad_alloc nothing held changes (no byte appended, none dropped)
     // and the exception propagates.
@@ -205,7 +212,8 @@ private:
     // transcript keeps to one block.
     static constexpr std::size_t PrepareNextAfter = 64 * 1024;
 
-    // Drops the oldest blocks until `room` more bytes of memory fit the budget.
+    // Drops the oldest blocks until `room` more bytes of memory fit the budget, and as many more
+    // bytes of text fit MaxHeldBytes.
     void dropFor(std::size_t room);
     // Puts the blocks compressed meanwhile in place of their raw twins and hands the next full
     // ones to the compressor. Never throws: what cannot be done now is done at a later append.
@@ -223,6 +231,7 @@ private:
     std::uint64_t NextToCompress = 0;
 
     std::size_t Budget;
+    std::size_t MaxHeldBytes;
     std::vector<Block> Blocks;
     // Bytes of text in Blocks.
     std::size_t HeldBytes = 0;

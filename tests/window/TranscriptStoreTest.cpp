@@ -218,17 +218,23 @@ TEST(TranscriptStore, DropsItsOldestBlocksWholeBeyondItsBudget)
     EXPECT_EQ(allOf(store), "after the clear");
 }
 
-// The budget counts blocks as they are held: compressed text fits many times its budget.
-TEST(TranscriptStore, CountsTheBudgetAfterCompression)
+// The budget counts blocks as they are held: compressed text fits many times its budget. The text
+// held has a limit of its own (in a 32-bit build, where positions must not run out).
+TEST(TranscriptStore, CountsTheBudgetAfterCompressionAndLimitsTheTextHeld)
 {
     const std::string text = logLines(8 * Block);
     TranscriptStore store(3 * Block);
+    TranscriptStore limited(3 * Block, 4 * Block);
     for (std::size_t at = 0; at < text.size(); at += Block) {
-        store.append(std::string_view(text).substr(at, Block));
-        store.finishCompression();
+        for (TranscriptStore* each : {&store, &limited}) {
+            each->append(std::string_view(text).substr(at, Block));
+            each->finishCompression();
+        }
     }
     EXPECT_EQ(store.droppedBytes(), 0u);
     EXPECT_TRUE(allOf(store) == text);
+    EXPECT_EQ(limited.droppedBytes(), 4 * Block);
+    EXPECT_TRUE(allOf(limited) == markerFor(4 * Block) + text.substr(4 * Block));
 }
 
 // Copy and Save read a snapshot on their own thread while the window goes on appending, its
