@@ -210,10 +210,10 @@ private slots:
         QVERIFY(numberedLine(499).endsWith(rows[rows.size() - 2]));
         QVERIFY(rows.join(QString()).contains(numberedLine(498)));
 
-        QTest::qWait(50); // let the frame paint
+        // The frame paints from a timer, which a busy machine may hold back.
         QScrollBar* bar = scrollBarOf(*view);
+        QTRY_VERIFY(bar->maximum() > 0);
         QVERIFY(bar->isVisible());
-        QVERIFY(bar->maximum() > 0);
         QCOMPARE(bar->value(), bar->maximum());
     }
 
