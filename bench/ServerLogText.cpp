@@ -82,16 +82,18 @@ void TServerLogText::appendLine(std::string& out)
     if (kind < 12) {
         appendPrefix(out, "Server thread", "INFO");
         if (number(0, 1) == 0)
-            std::snprintf(line, sizeof line, "%s[/%s:%d] logged in with entity id %d at ([%s]%.3f, %.1f, %.3f)\n",
+            std::snprintf(line, sizeof line, "%s[/%s:%d] logged in with id %d at ([%s]%.1f, %.1f, %.1f)\n",
                 player.Name.c_str(), player.Address.c_str(), number(40000, 65000), number(100, 99999), world,
                 number(-300000, 300000) / 100.0, number(600, 2500) / 10.0, number(-300000, 300000) / 100.0);
         else
             std::snprintf(line, sizeof line, "%s lost connection: %s\n", player.Name.c_str(),
-                number(0, 2) == 0 ? "Disconnected" : number(0, 1) ? "Timed out" : "Internal Exception: java.io.IOException");
+                number(0, 2) == 0       ? "Disconnected"
+                    : number(0, 1) == 0 ? "Timed out"
+                                        : "Internal Exception: java.io.IOException");
     } else if (kind < 40) {
         appendPrefix(out, "Chat", "INFO");
         std::string message;
-        for (int words = number(2, 12); words > 0; --words)
+        for (int words = number(2, 8); words > 0; --words)
             message += (message.empty() ? "" : " ") + Words[pick(Words.size())];
         std::snprintf(line, sizeof line, "<%s> %s\n", player.Name.c_str(), message.c_str());
     } else if (kind < 60) {
@@ -125,16 +127,19 @@ void TServerLogText::appendLine(std::string& out)
     } else if (kind < 80) {
         appendPrefix(out, "Server thread", "INFO");
         std::snprintf(line, sizeof line,
-            "[%s] Status: %d players, TPS %.2f, %d entities, heap %d MB, tick %llu\n", subsystem,
+            "[%s] %d players, TPS %.2f, %d entities, heap %d MB, tick %llu\n", subsystem,
             OnlinePlayers, number(0, 9) == 0 ? number(1500, 2000) / 100.0 : 20.0, Entities, Heap,
             static_cast<unsigned long long>(Tick));
     } else if (kind < 97) {
         appendPrefix(out, "Server thread", "WARN");
-        std::snprintf(line, sizeof line, "[%s] Can't keep up! Is the server overloaded? Running %dms or %d ticks behind\n",
-            subsystem, number(2000, 60000), number(40, 1200));
         if (number(0, 2) == 0)
             std::snprintf(line, sizeof line, "[%s] %s moved too quickly! %.6f,%.6f,%.6f\n", subsystem,
-                player.Name.c_str(), number(-99999, 99999) / 1e4, number(-9999, 9999) / 1e4, number(-99999, 99999) / 1e4);
+                player.Name.c_str(), number(-99999, 99999) / 1e4, number(-9999, 9999) / 1e4,
+                number(-99999, 99999) / 1e4);
+        else
+            std::snprintf(line, sizeof line,
+                "[%s] Can't keep up! Is the server overloaded? Running %dms or %d ticks behind\n", subsystem,
+                number(2000, 60000), number(40, 1200));
     } else {
         appendPrefix(out, "Server thread", "ERROR");
         std::snprintf(line, sizeof line, "Encountered an unexpected exception in %s\n", subsystem);
