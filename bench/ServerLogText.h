@@ -10,8 +10,8 @@ namespace bench {
 // Synthetic server log text, the same for the same seed: lines from a few hundred message templates
 // (joins and leaves, chat, warnings followed by stack-trace lines, periodic status with counters)
 // with varying fields: timestamps advancing by milliseconds, player names and their addresses from a
-// pool of a few hundred, coordinates, counters. Lines average about 98 characters, 48 of them the
-// time and thread in front.
+// pool of a few hundred, coordinates, counters. Lines average about 98 characters, some 45 of them
+// the time and thread in front.
 class TServerLogText {
 public:
     explicit TServerLogText(std::uint32_t seed);
