@@ -137,7 +137,8 @@ void TranscriptStore::append(std::string_view utf8)
             fresh.push_back(std::move(block));
         }
         Blocks.reserve(Blocks.size() + needed);
-        dropFor(needed * BlockSize);
+        if (const std::size_t count = blocksToDrop(needed * BlockSize))
+            dropBlocks(count, strayBytesAfter(count, utf8));
     }
 
     if (const char* lastBreak = lastBreakByte(utf8.data(), utf8.data() + utf8.size()))
@@ -159,7 +160,7 @@ void TranscriptStore::append(std::string_view utf8)
     tendCompression();
 }
 
-void TranscriptStore::dropFor(std::size_t room)
+std::size_t TranscriptStore::blocksToDrop(std::size_t room) const
 {
     // Only full blocks go: the last one may still be filling.
     const std::size_t full = HeldBytes / BlockSize;
@@ -167,14 +168,36 @@ void TranscriptStore::dropFor(std::size_t room)
     std::size_t memory = BlockMemory;
     while (count < full && (memory + room > Budget || HeldBytes - count * BlockSize + room > MaxHeldBytes))
         memory -= Blocks[count++]->memoryBytes();
-    if (count == 0)
-        return;
+    return count;
+}
+
+std::size_t TranscriptStore::strayBytesAfter(std::size_t count, std::string_view appended) const
+{
+    std::string_view start = appended;
+    TPiece piece;
+    if (count < Blocks.size()) {
+        piece = blockPiece(count);
+        start = std::string_view(piece.Data, piece.Length);
+    }
+    std::size_t stray = 0;
+    while (stray < std::min<std::size_t>(3, start.size()) && (static_cast<unsigned char>(start[stray]) & 0xC0) == 0x80)
+        ++stray;
+    return stray;
+}
+
+void TranscriptStore::dropBlocks(std::size_t count, std::size_t skip)
+{
+    std::size_t memory = BlockMemory;
+    for (std::size_t i = 0; i < count; ++i)
+        memory -= Blocks[i]->memoryBytes();
     Blocks.erase(Blocks.begin(), Blocks.begin() + static_cast<std::ptrdiff_t>(count));
     const std::size_t bytes = count * BlockSize;
     BlockMemory = memory;
     HeldBytes -= bytes;
-    HeldLastLineStart = HeldLastLineStart > bytes ? HeldLastLineStart - bytes : 0;
-    Dropped += bytes;
+    HeldLastLineStart = std::max(HeldLastLineStart > bytes ? HeldLastLineStart - bytes : 0, skip);
+    // The bytes skipped before were counted as dropped then.
+    Dropped += bytes - HeldSkip + skip;
+    HeldSkip = skip;
     DroppedBlocks += count;
     NextToCompress = std::max(NextToCompress, DroppedBlocks);
     Marker.set(Dropped);
@@ -191,6 +214,12 @@ void TranscriptStore::dropFor(std::size_t room)
         Utf16Counted = 0;
         Utf16Total = 0;
         Utf16Base = 0;
+    }
+    // The skipped bytes are not shown and count no units: the count starts behind them.
+    if (Utf16Counted < HeldSkip) {
+        if (Utf16Checkpoints.empty())
+            Utf16Checkpoints.push_back(Utf16Total);
+        Utf16Counted = HeldSkip;
     }
 }
 
@@ -267,6 +296,7 @@ void TranscriptStore::clear()
     HeldBytes = 0;
     BlockMemory = 0;
     Dropped = 0;
+    HeldSkip = 0;
     DroppedBlocks = 0;
     NextToCompress = 0;
     Marker.set(0);
@@ -283,9 +313,20 @@ TranscriptStore::TPiece TranscriptStore::pieceAt(std::size_t pos) const
     const std::string_view marker = Marker.text();
     if (pos < marker.size())
         return TPiece{0, marker.size(), marker.data(), nullptr};
-    const std::size_t index = (pos - marker.size()) / BlockSize;
+    const std::size_t held = pos - marker.size() + HeldSkip;
+    TPiece piece = blockPiece(held / BlockSize);
+    // From bytes held to positions in the text, without the bytes skipped.
+    const std::size_t hidden = piece.Start < HeldSkip ? HeldSkip - piece.Start : 0;
+    piece.Data += hidden;
+    piece.Length -= hidden;
+    piece.Start = marker.size() + piece.Start + hidden - HeldSkip;
+    return piece;
+}
+
+TranscriptStore::TPiece TranscriptStore::blockPiece(std::size_t index) const
+{
     const Block& block = Blocks[index];
-    TPiece piece{blockStart(index), blockLength(index), nullptr, nullptr};
+    TPiece piece{index * BlockSize, blockLength(index), nullptr, nullptr};
     if (block->Raw) {
         piece.Data = block->Raw.get();
         piece.Holder = block->Raw;
@@ -312,7 +353,7 @@ TranscriptStore::TPiece TranscriptStore::pieceAt(std::size_t pos) const
 void TranscriptStore::countUtf16() const
 {
     const std::size_t markerLength = Marker.text().size();
-    forEachPiece(markerLength + Utf16Counted, size(), [this](std::string_view piece) {
+    forEachPiece(markerLength + Utf16Counted - HeldSkip, size(), [this](std::string_view piece) {
         while (!piece.empty()) {
             if (Utf16Counted % CheckpointBytes == 0)
                 Utf16Checkpoints.push_back(Utf16Total);
@@ -334,9 +375,9 @@ std::size_t TranscriptStore::heldUtf16(std::size_t held) const
 {
     const std::size_t checkpoint = held / CheckpointBytes;
     const std::size_t from = checkpoint * CheckpointBytes;
-    const std::size_t markerLength = Marker.text().size();
-    const TPiece piece = pieceAt(markerLength + from);
-    const char* begin = piece.Data + (markerLength + from - piece.Start);
+    // A checkpoint's span never crosses a block.
+    const TPiece block = blockPiece(from / BlockSize);
+    const char* begin = block.Data + (from - block.Start);
     return static_cast<std::size_t>(Utf16Checkpoints[checkpoint] - Utf16Base)
         + utf16Units(begin, begin + (held - from));
 }
@@ -350,7 +391,7 @@ std::size_t TranscriptStore::utf16Offset(std::size_t pos) const
     // The marker is ASCII.
     if (pos < markerLength)
         return pos;
-    return markerLength + heldUtf16(pos - markerLength);
+    return markerLength + heldUtf16(pos - markerLength + HeldSkip);
 }
 
 std::size_t TranscriptStore::byteAtUtf16(std::size_t offset) const
@@ -364,15 +405,15 @@ std::size_t TranscriptStore::byteAtUtf16(std::size_t offset) const
     const auto next = std::upper_bound(Utf16Checkpoints.begin(), Utf16Checkpoints.end(), wanted);
     const std::size_t checkpoint = static_cast<std::size_t>(next - Utf16Checkpoints.begin()) - 1;
     std::uint64_t units = Utf16Checkpoints[checkpoint];
-    // A checkpoint's span never crosses a block.
-    const TPiece piece = pieceAt(markerLength + checkpoint * CheckpointBytes);
-    for (std::size_t pos = markerLength + checkpoint * CheckpointBytes; pos < piece.Start + piece.Length; ++pos) {
-        const auto byte = static_cast<unsigned char>(piece.Data[pos - piece.Start]);
+    const std::size_t from = checkpoint * CheckpointBytes;
+    const TPiece block = blockPiece(from / BlockSize);
+    for (std::size_t held = from; held < block.Start + block.Length; ++held) {
+        const auto byte = static_cast<unsigned char>(block.Data[held - block.Start]);
         if ((byte & 0xC0) == 0x80)
             continue;
         units += 1 + (byte >= 0xF0);
         if (units > wanted)
-            return pos;
+            return markerLength + held - HeldSkip;
     }
     return size();
 }
@@ -387,7 +428,7 @@ std::string TranscriptStore::bytes(std::size_t from, std::size_t to) const
 
 std::size_t TranscriptStore::lastLineStart() const
 {
-    return Marker.text().size() + HeldLastLineStart;
+    return Marker.text().size() + HeldLastLineStart - HeldSkip;
 }
 
 std::size_t TranscriptStore::lineStartBefore(std::size_t lineEnd, std::size_t maxSearch) const

@@ -52,12 +52,14 @@ private:
 // thread may read it.
 class TranscriptSnapshot {
 public:
-    TranscriptSnapshot(transcript::TDropMarker marker, std::vector<transcript::Block> blocks, std::size_t heldBytes)
-        : Marker(marker), Blocks(std::move(blocks)), HeldBytes(heldBytes)
+    // The text: the marker, then the blocks' first heldBytes bytes less the first `skip`.
+    TranscriptSnapshot(transcript::TDropMarker marker, std::vector<transcript::Block> blocks, std::size_t heldBytes,
+        std::size_t skip)
+        : Marker(marker), Blocks(std::move(blocks)), HeldBytes(heldBytes), Skip(skip)
     {
     }
 
-    std::size_t size() const { return Marker.text().size() + HeldBytes; }
+    std::size_t size() const { return Marker.text().size() + HeldBytes - Skip; }
     // Throws std::bad_alloc when a block cannot be decompressed for want of memory.
     template <typename Visit>
     void forEachPiece(Visit&& visit) const
@@ -67,7 +69,8 @@ public:
         std::shared_ptr<char[]> buffer;
         for (std::size_t done = 0, index = 0; done < HeldBytes; ++index) {
             const std::size_t length = std::min(HeldBytes - done, transcript::BlockSize);
-            visit(std::string_view(transcript::blockBytes(*Blocks[index], length, buffer), length));
+            const std::size_t skip = index == 0 ? Skip : 0;
+            visit(std::string_view(transcript::blockBytes(*Blocks[index], length, buffer) + skip, length - skip));
             done += length;
         }
     }
@@ -76,6 +79,7 @@ private:
     transcript::TDropMarker Marker;
     std::vector<transcript::Block> Blocks;
     std::size_t HeldBytes;
+    std::size_t Skip;
 };
 
 // The console transcript as UTF-8 bytes in fixed-size blocks: appending never moves or doubles
@@ -112,7 +116,7 @@ public:
     // Empties the store and forgets what was dropped.
     void clear();
 
-    std::size_t size() const { return Marker.text().size() + HeldBytes; }
+    std::size_t size() const { return Marker.text().size() + HeldBytes - HeldSkip; }
     bool empty() const { return size() == 0; }
     char at(std::size_t pos) const
     {
@@ -139,7 +143,7 @@ public:
     }
     std::string bytes(std::size_t from, std::size_t to) const;
     // Everything held now; costs a reference per block, not a copy.
-    TranscriptSnapshot snapshot() const { return TranscriptSnapshot(Marker, Blocks, HeldBytes); }
+    TranscriptSnapshot snapshot() const { return TranscriptSnapshot(Marker, Blocks, HeldBytes, HeldSkip); }
 
     // Start of the last logical line: the position just behind the last line break.
     std::size_t lastLineStart() const;
@@ -195,8 +199,9 @@ private:
     };
     // The piece that holds pos (< size()).
     TPiece pieceAt(std::size_t pos) const;
-    // Where the block `index` starts and how many bytes it holds.
-    std::size_t blockStart(std::size_t index) const { return Marker.text().size() + index * BlockSize; }
+    // The whole of block `index`, its Start counted in bytes held.
+    TPiece blockPiece(std::size_t index) const;
+    // How many bytes the block `index` holds.
     std::size_t blockLength(std::size_t index) const
     {
         return std::min(BlockSize, HeldBytes - index * BlockSize);
@@ -212,9 +217,13 @@ private:
     // transcript keeps to one block.
     static constexpr std::size_t PrepareNextAfter = 64 * 1024;
 
-    // Drops the oldest blocks until `room` more bytes of memory fit the budget, and as many more
-    // bytes of text fit MaxHeldBytes.
-    void dropFor(std::size_t room);
+    // How many of the oldest blocks go so that `room` more bytes of memory fit the budget, and as
+    // many more bytes of text fit MaxHeldBytes.
+    std::size_t blocksToDrop(std::size_t room) const;
+    // The continuation bytes that would begin the text if `count` blocks went: their character's
+    // first byte goes with those blocks. `appended` is what the next block begins with when all go.
+    std::size_t strayBytesAfter(std::size_t count, std::string_view appended) const;
+    void dropBlocks(std::size_t count, std::size_t skip);
     // Puts the blocks compressed meanwhile in place of their raw twins and hands the next full
     // ones to the compressor. Never throws: what cannot be done now is done at a later append.
     void tendCompression() noexcept;
@@ -242,6 +251,8 @@ private:
     transcript::TDropMarker Marker;
     // Behind the last line break, counted in bytes held (the marker's own does not count).
     std::size_t HeldLastLineStart = 0;
+    // The bytes held first that are not shown, as they are the end of a character dropped.
+    std::size_t HeldSkip = 0;
 
     // Decompressed blocks read lately; the least recently used one goes first.
     struct TCacheEntry {

@@ -218,6 +218,35 @@ TEST(TranscriptStore, DropsItsOldestBlocksWholeBeyondItsBudget)
     EXPECT_EQ(allOf(store), "after the clear");
 }
 
+// A character cut by a drop goes whole: the text begins on a character, and UTF-16 offsets,
+// whether counted before the drop or after it, agree with the text shown.
+TEST(TranscriptStore, DropsTheRestOfACharacterCutByTheDrop)
+{
+    // A four-byte character from the last byte of the second block on; three blocks in all.
+    const std::string first = logLines(2 * Block - 1) + "\xF0\x9F\x98\x80" + logLines(Block - 3);
+    const std::string second = logLines(Block + Block / 2);
+    for (const bool countedBefore : {false, true}) {
+        // Held text is limited to three blocks: the second append drops two.
+        TranscriptStore store(64 * Block, 3 * Block);
+        store.append(first);
+        store.finishCompression();
+        if (countedBefore)
+            (void)store.utf16Size();
+        store.append(second);
+
+        ASSERT_EQ(store.droppedBytes(), 2 * Block + 3);
+        const std::string marker = markerFor(2 * Block + 3);
+        EXPECT_TRUE(allOf(store) == marker + first.substr(2 * Block + 3) + second);
+        EXPECT_TRUE(allOf(store.snapshot()) == allOf(store));
+        // All ASCII from here on: one unit a byte.
+        EXPECT_EQ(store.utf16Size(), store.size());
+        EXPECT_EQ(store.utf16Offset(marker.size() + 10), marker.size() + 10);
+        EXPECT_EQ(store.byteAtUtf16(marker.size()), marker.size());
+        EXPECT_EQ(store.byteAtUtf16(store.size() - 1), store.size() - 1);
+        EXPECT_EQ(store.lastLineStart(), store.size() - (second.size() - second.find_last_of('\n') - 1));
+    }
+}
+
 // The budget counts blocks as they are held: compressed text fits many times its budget. The text
 // held has a limit of its own (in a 32-bit build, where positions must not run out).
 TEST(TranscriptStore, CountsTheBudgetAfterCompressionAndLimitsTheTextHeld)
