@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 PREFIX ?= $(HOME)/.local/velmorwrapper
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup configure build run test bench install package screenshot clean windows windows-test
+.PHONY: all setup configure build run test bench install package screenshot clean windows windows-test windows-package
 
 all: build
 
@@ -27,19 +27,27 @@ test: build
 bench: build
 	@./scripts/scratch-tmp.sh ./bench/run.sh "$(BUILD)"
 
-# The Windows program and the demo server, cross-built, in build-windows/dist.
+# The Windows program and the demo server, cross-built for 64-bit and 32-bit Windows, each build
+# in build-windows/<arch> and installed into build-windows/dist/<arch> (x64, x86).
 windows:
 	@./scripts/setup.sh windows
-	@cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE="$(CURDIR)/cmake/mingw-w64-x86_64.cmake" \
-	  -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
-	@cmake --build build-windows -j $(JOBS) --target VelmorWrapper velmor_demo_server -- --no-print-directory
-	@cmake --install build-windows --prefix build-windows/dist --strip >/dev/null
-	@ls -l build-windows/dist
+	@JOBS=$(JOBS) BUILD_TYPE=$(BUILD_TYPE) ./scripts/windows-build.sh build-windows --target VelmorWrapper velmor_demo_server
+	@for arch in x64 x86; do cmake --install build-windows/$$arch --prefix build-windows/dist/$$arch --strip >/dev/null || exit 1; done
+	@ls -l build-windows/dist/*
 
-# Everything built for Windows with mingw-w64, the tests run under Wine.
+# Both Windows builds with all their tests, run under Wine (the 32-bit one under 32-bit Wine).
 windows-test:
 	@./scripts/setup.sh windows
-	@./scripts/windows-test.sh build-windows build-windows-i686 $(CTEST_ARGS)
+	@JOBS=$(JOBS) ./scripts/windows-test.sh build-windows $(CTEST_ARGS)
+
+# The Windows downloads of both architectures, in build-windows/packages: VelmorWrapper-<version>-win64.zip
+# and -win32.zip, to unzip and run, and the per-user installers VelmorWrapper-<version>-win64-setup.exe
+# and -win32-setup.exe.
+windows-package: windows
+	@for arch in x64 x86; do \
+	  cmake -B build-windows/$$arch -DVELMOR_WINDOWS_PACKAGES="$(CURDIR)/build-windows/packages" >/dev/null && \
+	  cmake --build build-windows/$$arch --target windows-package -- --no-print-directory || exit 1; \
+	done
 
 # Renews the README's screenshot from the end-to-end test's run.
 screenshot: build
@@ -54,4 +62,4 @@ package: build
 	@cd "$(BUILD)" && cpack
 
 clean:
-	@rm -rf "$(BUILD)" build-windows build-windows-i686
+	@rm -rf "$(BUILD)" build-windows

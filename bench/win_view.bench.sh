@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The Windows program's console view under a flood, run under Wine in Xvfb, against the raw pipe
-# rate under the same Wine. Cross-builds what it needs in build-windows first (mingw-w64); without
-# Wine or mingw-w64 it fails instead of printing figures. The Linux build folder argument that
-# bench/run.sh passes is not used.
+# rate under the same Wine; then what one hand-over between the pump and the window's thread costs
+# by each way of waking the other side. Cross-builds what it needs in build-windows/x64 first
+# (mingw-w64); without Wine or mingw-w64 it fails instead of printing figures. The Linux build
+# folder argument that bench/run.sh passes is not used.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=build-windows
+build=build-windows/x64
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 
@@ -20,7 +21,7 @@ if [[ "${1:-}" != --under-display ]]; then
   [[ -x "$wine" && -x "$wineserver" ]] || fail "Wine ($wine, $wineserver) is missing"
   cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" -j "$(nproc)" --target win_view_bench -- --no-print-directory >&2
+  cmake --build "$build" -j "$(nproc)" --target win_view_bench win_handover_bench -- --no-print-directory >&2
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --under-display "${@:2}"
 fi
 
@@ -31,3 +32,4 @@ trap wine_session_end EXIT
 wine_session_start "$PWD/$build/wineprefix-bench" >&2
 # The benchmark must leave nothing in the prefix's temporary folder either.
 ./scripts/scratch-tmp.sh --watch "$(wine_session_temp_dir)" --watch-only "$wine" "$build/bench/win32/win_view_bench.exe" "${@:2}"
+"$wine" "$build/bench/win32/win_handover_bench.exe"

@@ -5,19 +5,6 @@
 
 namespace platform {
 
-bool ChangeCounter::sameAfterSpin(std::uint32_t seen, std::chrono::microseconds spin) const
-{
-    if (spin.count() <= 0)
-        return value() == seen;
-    const auto until = std::chrono::steady_clock::now() + spin;
-    for (int turn = 1; value() == seen; ++turn) {
-        if (turn % 8 == 0 && std::chrono::steady_clock::now() > until)
-            return true;
-        std::this_thread::yield();
-    }
-    return false;
-}
-
 int ChangeCounter::advance()
 {
     Value.fetch_add(1, std::memory_order_release);
@@ -28,21 +15,19 @@ int ChangeCounter::advance()
     return error;
 }
 
-int ChangeCounter::waitForChange(std::uint32_t seen, std::chrono::microseconds spin)
+int ChangeCounter::waitForChange(std::uint32_t seen)
 {
-    return waitWhileSame(seen, nullptr, spin);
+    return waitWhileSame(seen, nullptr);
 }
 
-int ChangeCounter::waitForChangeUntil(
-    std::uint32_t seen, std::chrono::steady_clock::time_point deadline, std::chrono::microseconds spin)
+int ChangeCounter::waitForChangeUntil(std::uint32_t seen, std::chrono::steady_clock::time_point deadline)
 {
-    return waitWhileSame(seen, &deadline, spin);
+    return waitWhileSame(seen, &deadline);
 }
 
-int ChangeCounter::waitWhileSame(
-    std::uint32_t seen, const std::chrono::steady_clock::time_point* deadline, std::chrono::microseconds spin)
+int ChangeCounter::waitWhileSame(std::uint32_t seen, const std::chrono::steady_clock::time_point* deadline)
 {
-    if (!sameAfterSpin(seen, spin))
+    if (value() != seen)
         return 0;
     const auto now = std::chrono::steady_clock::now();
     const bool polling = Polling.load(std::memory_order_acquire);

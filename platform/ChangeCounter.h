@@ -9,8 +9,10 @@ namespace platform {
 // A number that threads sleep on until another thread moves it on: how the two sides of a
 // hand-over wake each other. On Linux a sleeper is a futex on the number itself, so waking takes
 // no lock that the woken thread would then have to win.
-// A wait may first yield for `spin`, looking at the number, before it sleeps. The waits may return
-// early; callers check what they wait for and wait again.
+// The waits may return early; callers check what they wait for and wait again. A wait sleeps at
+// once, also on Windows: under Wine a yield before each sleep, meant to catch the other side's turn
+// without a wake-up, cost half again the CPU time of a flood through the window for no more
+// throughput.
 // Should the system refuse a wake-up or a sleep, the call returns the system's error number (0
 // when it did its work). A wake-up is tried a second time first. From a refusal on, the counter
 // relies on no wake-up: its sleepers look at the number every PollStep instead. And no sleep
@@ -29,16 +31,12 @@ public:
     // Adds one and wakes every thread that sleeps on the counter.
     [[nodiscard]] int advance();
     // Waits while the counter still holds `seen`.
-    [[nodiscard]] int waitForChange(std::uint32_t seen, std::chrono::microseconds spin = {});
+    [[nodiscard]] int waitForChange(std::uint32_t seen);
     // The same, giving up at `deadline`.
-    [[nodiscard]] int waitForChangeUntil(
-        std::uint32_t seen, std::chrono::steady_clock::time_point deadline, std::chrono::microseconds spin = {});
+    [[nodiscard]] int waitForChangeUntil(std::uint32_t seen, std::chrono::steady_clock::time_point deadline);
 
 private:
-    int waitWhileSame(
-        std::uint32_t seen, const std::chrono::steady_clock::time_point* deadline, std::chrono::microseconds spin);
-    // Yields while the counter holds `seen`, at most `spin`; returns whether it still does.
-    bool sameAfterSpin(std::uint32_t seen, std::chrono::microseconds spin) const;
+    int waitWhileSame(std::uint32_t seen, const std::chrono::steady_clock::time_point* deadline);
     // The system's part: wakes every sleeper; the error number, or 0.
     int wakeSleepers();
     // The system's part: sleeps while the counter holds `seen`, until woken or `deadline`; the
@@ -54,15 +52,5 @@ private:
     void* Changed = nullptr;
 #endif
 };
-
-// How long a side of a hand-over that waits for the other side's turn yields before it sleeps.
-// Linux: not at all, a futex wake-up costs less than the spinning. Windows: a wake-up through the
-// system costs more than the other side's turn (under Wine 11-12 MB/s through the window with the
-// spin, 8-9 without, for about the same CPU time).
-#ifdef _WIN32
-inline constexpr std::chrono::microseconds WorthSpinningForTheOtherSide{40};
-#else
-inline constexpr std::chrono::microseconds WorthSpinningForTheOtherSide{0};
-#endif
 
 } // namespace platform

@@ -26,25 +26,6 @@ PipeEnd duplicatePipeEnd(const PipeEnd& end);
 // Reads what is waiting, at most buffer.size() bytes; retried when interrupted. 0 on failure or end.
 std::size_t readPipe(const PipeEnd& end, std::span<char> buffer) noexcept;
 
-enum class PipeState {
-    Data,   // at least one byte is waiting
-    Empty,  // nothing waiting, a writer is left
-    Failed  // no writer left and nothing to read, or not a valid pipe end
-};
-
-struct PipeTake {
-    PipeState state;
-    std::size_t count = 0; // bytes taken, above 0 exactly when state is Data
-};
-
-// Readies a read end for takeFromPipe (on POSIX its reads stop waiting for data). Throws
-// std::system_error.
-void prepareToTake(const PipeEnd& end);
-
-// Takes what is waiting, at most buffer.size() bytes, without waiting for more: a look and a read,
-// in one system call where the system has one.
-PipeTake takeFromPipe(const PipeEnd& end, std::span<char> buffer) noexcept;
-
 // Makes reads and writes of this end return at once instead of waiting for data or room. Throws
 // std::system_error.
 void setNonBlocking(const PipeEnd& end);

@@ -115,7 +115,7 @@ void QueuedMainThreadInvoker::invoke(const std::function<void()>& function)
         const std::uint32_t seen = finished_.value();
         if (call.state.load(std::memory_order_acquire) != CallState::Waiting)
             break;
-        noteFault(finished_.waitForChange(seen, WorthSpinningForTheOtherSide), WaitFailure);
+        noteFault(finished_.waitForChange(seen), WaitFailure);
     }
     switch (call.state.load(std::memory_order_acquire)) {
     case CallState::Failed:
@@ -173,12 +173,10 @@ void QueuedMainThreadInvoker::runWaiting(std::unique_lock<std::mutex>& lock)
             while (waiting_.empty() && Clock::now() < sliceEnd) {
                 const std::uint32_t seen = callArrived_.value();
                 lock.unlock();
-                // Waited for as a caller waits for its call: yielding first only where a wake-up
-                // through the system costs more than the other side's turn. (On Linux a 40 µs yield
-                // cost a two-processor machine a quarter more CPU time per flood and some
-                // throughput: whenever the worker was not on this processor, the yields came
-                // straight back.)
-                noteFault(callArrived_.waitForChangeUntil(seen, sliceEnd, WorthSpinningForTheOtherSide), WaitFailure);
+                // Asleep at once, as a caller waits for its call. (On Linux a 40 µs yield first cost a
+                // two-processor machine a quarter more CPU time per flood and some throughput:
+                // whenever the worker was not on this processor, the yields came straight back.)
+                noteFault(callArrived_.waitForChangeUntil(seen, sliceEnd), WaitFailure);
                 lock.lock();
             }
             drainWaiting_ = false;

@@ -2,6 +2,7 @@
 
 #include "platform/MainThreadInvoker.h"
 #include "platform/Pipe.h"
+#include "platform/PipeReader.h"
 #include "platform/ProcessWatch.h"
 
 #include <atomic>
@@ -37,13 +38,14 @@ protected:
     // Runs function on the main thread and waits for it; its exception is thrown again here.
     void Synchronize(const std::function<void()>& function);
     // Waits for the given time, or less when Terminate() or Wake() is called, one of `readable`
-    // gets data, `writable` gets room or the process that `ending` watches ends meanwhile: a pause
-    // never holds up work that can be done. At most MaxPausePipes pipes in all. A pause of
-    // Forever only ends for one of those, except on Windows while `writable` is given: room in a
-    // pipe shows only by writing there, so the pause ends after a short step for the caller to try.
+    // has something to take, `writable` gets room or the process that `ending` watches ends
+    // meanwhile: a pause never holds up work that can be done. At most MaxPausePipes pipes in all.
+    // A pause of Forever only ends for one of those, except on Windows while `writable` is given:
+    // room in a pipe shows only by writing there, so the pause ends after a short step for the
+    // caller to try.
     static constexpr std::size_t MaxPausePipes = 2;
     static constexpr std::chrono::milliseconds Forever = std::chrono::milliseconds::max();
-    void Pause(std::chrono::milliseconds time, std::initializer_list<const PipeEnd*> readable = {},
+    void Pause(std::chrono::milliseconds time, std::initializer_list<const PipeReader*> readable = {},
         const PipeEnd* writable = nullptr, const ProcessWatch* ending = nullptr);
 
 private:

@@ -28,13 +28,17 @@ if [[ "${1:-}" == windows ]]; then
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
     # zlib for both, which compresses the transcript's blocks there.
     libz-mingw-w64-dev
-    wine wine64
+    # Wine for both builds: wine64 runs the 64-bit programs, wine32 (from the i386 architecture,
+    # added below when missing) the 32-bit ones.
+    wine wine64 wine32:i386
     # The program icon, rendered from its SVG.
     librsvg2-bin imagemagick
     # The end-to-end session and the benchmark under Wine: an X server (xvfb-run needs xauth), a
     # window manager, a tray, the tools that drive and read them, and Wine's own fonts (Tahoma,
     # the dialogs' face).
     xvfb xauth openbox tint2 xdotool xclip x11-utils procps fonts-wine
+    # The downloads: the portable zip, the installer, and their test's unzip.
+    zip unzip nsis
   )
 fi
 
@@ -48,5 +52,13 @@ done
 echo "Installing: ${missing[*]}"
 sudo=""
 [[ $(id -u) -eq 0 ]] || sudo="sudo"
+for p in "${missing[@]}"; do
+  arch=${p#*:}
+  [[ "$arch" != "$p" ]] || continue
+  if [[ "$arch" != "$(dpkg --print-architecture)" ]] && ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    echo "Adding the $arch architecture"
+    $sudo dpkg --add-architecture "$arch"
+  fi
+done
 $sudo apt-get update -q
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"

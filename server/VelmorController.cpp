@@ -4,6 +4,8 @@
 #include "server/VelmorInputThread.h"
 #include "server/VelmorPipeOutputThread.h"
 
+#include "platform/PipeReader.h"
+
 #include <stdexcept>
 #include <system_error>
 
@@ -37,11 +39,9 @@ void TVelmorController::Start()
     platform::PipeEnd outputCopy, errorCopy;
     try {
         input = platform::makePipe();
-        output = platform::makePipe();
-        error = platform::makePipe();
+        output = platform::makePipeForReader();
+        error = platform::makePipeForReader();
         platform::setNonBlocking(input.write);
-        platform::prepareToTake(output.read);
-        platform::prepareToTake(error.read);
         outputCopy = platform::duplicatePipeEnd(output.read);
         errorCopy = platform::duplicatePipeEnd(error.read);
     } catch (const std::system_error& failure) {
@@ -128,9 +128,6 @@ void TVelmorController::Send(std::string_view Text)
     Outgoing->Add(Text);
     if (auto writer = InputThread.lock())
         writer->Wake();
-    // A reply is likely to follow: a pump that polls (Windows) starts again at its shortest step.
-    if (auto pump = OutputThread.lock())
-        pump->Wake();
 }
 
 } // namespace server

@@ -2,7 +2,6 @@
 
 #include "server/VelmorController.h"
 
-#include <array>
 #include <utility>
 
 namespace server {
@@ -12,8 +11,8 @@ TVelmorPipeOutputThread::TVelmorPipeOutputThread(std::shared_ptr<TVelmorControll
     std::shared_ptr<platform::MainThreadInvoker> MainThread)
     : TThread(std::move(MainThread))
     , Controller(std::move(Controller))
-    , ErrorPipe(std::move(ErrorPipe))
-    , OutputPipe(std::move(OutputPipe))
+    , ErrorPipe(std::move(ErrorPipe), BufferSize)
+    , OutputPipe(std::move(OutputPipe), BufferSize)
 {
 }
 
@@ -34,7 +33,6 @@ std::optional<platform::ProcessWatch> TVelmorPipeOutputThread::TakeServerWatch()
 
 void TVelmorPipeOutputThread::Execute()
 {
-    std::array<char, BufferSize> scratch;
     // None until WatchServer() has been called.
     std::optional<platform::ProcessWatch> server;
     // Set once the server has been seen ended, until both pipes have been found empty after that.
@@ -43,9 +41,9 @@ void TVelmorPipeOutputThread::Execute()
         if (!server)
             server = TakeServerWatch();
         // One chunk at most per turn; standard error only when standard output was empty.
-        TurnResult result = PumpOnce(OutputPipe, Stream::Output, scratch);
+        TurnResult result = PumpOnce(OutputPipe, Stream::Output);
         if (result == TurnResult::Empty)
-            result = PumpOnce(ErrorPipe, Stream::Error, scratch);
+            result = PumpOnce(ErrorPipe, Stream::Error);
         if (result != TurnResult::Empty)
             continue;
         if (serverEnd) {
@@ -68,10 +66,9 @@ void TVelmorPipeOutputThread::Execute()
     }
 }
 
-TVelmorPipeOutputThread::TurnResult TVelmorPipeOutputThread::PumpOnce(
-    const platform::PipeEnd& Pipe, Stream Which, std::span<char> Scratch)
+TVelmorPipeOutputThread::TurnResult TVelmorPipeOutputThread::PumpOnce(platform::PipeReader& Pipe, Stream Which)
 {
-    const platform::PipeTake taken = platform::takeFromPipe(Pipe, Scratch);
+    const platform::PipeReader::Taken taken = Pipe.take();
     switch (taken.state) {
     case platform::PipeState::Failed:
         return TurnResult::Failed;
@@ -83,7 +80,7 @@ TVelmorPipeOutputThread::TurnResult TVelmorPipeOutputThread::PumpOnce(
     // A chunk is read even when nobody listens, so that the pipe keeps draining.
     const TServerTextEvent& handler = Which == Stream::Output ? Controller->OnOutput : Controller->OnError;
     if (handler) {
-        Buffer.assign(Scratch.data(), taken.count);
+        Buffer.assign(taken.bytes.data(), taken.bytes.size());
         Synchronize([this, Which] { Fire(Which); });
     }
     return TurnResult::Delivered;

@@ -2,6 +2,7 @@
 
 #include "platform/Mutex.h"
 #include "platform/Pipe.h"
+#include "platform/PipeReader.h"
 #include "platform/Thread.h"
 
 #include <memory>
@@ -13,8 +14,8 @@ namespace server {
 
 class TVelmorController;
 
-// The output pump of one server run: polls the read ends of the server's standard output and
-// standard error, reads what is waiting in chunks of at most BufferSize bytes and hands each chunk
+// The output pump of one server run: takes what comes into the server's standard output and
+// standard error pipes in chunks of at most BufferSize bytes and hands each chunk
 // to the main thread, where it raises the controller's OnOutput or OnError. Standard output always
 // comes first; the only pause is when both pipes are empty, and it lasts until new output, the
 // server's end or a stop request, so that a silent server costs no wake-ups (where the system gives
@@ -26,7 +27,7 @@ class TVelmorPipeOutputThread : public platform::TThread {
 public:
     static constexpr std::size_t BufferSize = 8192;
 
-    // Created suspended; Resume() starts it.
+    // Created suspended; Resume() starts it. The read ends come from platform::makePipeForReader().
     TVelmorPipeOutputThread(std::shared_ptr<TVelmorController> Controller, platform::PipeEnd OutputPipe,
         platform::PipeEnd ErrorPipe, std::shared_ptr<platform::MainThreadInvoker> MainThread);
 
@@ -40,15 +41,15 @@ private:
     enum class Stream { Output, Error };
     enum class TurnResult { Delivered, Empty, Failed };
 
-    TurnResult PumpOnce(const platform::PipeEnd& Pipe, Stream Which, std::span<char> Scratch);
+    TurnResult PumpOnce(platform::PipeReader& Pipe, Stream Which);
     void Fire(Stream Which);
     void FireServerEnded(const platform::ProcessEnd& End);
     std::optional<platform::ProcessWatch> TakeServerWatch();
 
     // Destroyed in reverse order: the output pipe is closed before the error pipe.
     std::shared_ptr<TVelmorController> Controller;
-    platform::PipeEnd ErrorPipe;
-    platform::PipeEnd OutputPipe;
+    platform::PipeReader ErrorPipe;
+    platform::PipeReader OutputPipe;
     // Written by the pump only while no hand-over is pending, read by the main thread only during one.
     std::string Buffer;
     // The watch from WatchServer(), until the pump takes it.

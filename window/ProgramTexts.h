@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/ProgramNotice.h"
+
 #include <string>
 #include <string_view>
 
@@ -12,7 +14,7 @@ inline constexpr char ForumsAddress[] = "http://www.velmor.org/forum/";
 inline constexpr char IRCAddress[] = "irc://irc.velmor-chat.net/velmor";
 
 // The About box's notices.
-inline constexpr char CopyrightText[] = "VelmorWrapper, copyright \u00A9 2026 the VelmorWrapper developers.";
+inline constexpr char CopyrightText[] = VELMOR_COPYRIGHT_TEXT;
 inline constexpr char CommentsText[] = "The Velmor server, its image and its icon belong to the Velmor project, 2019\u20132026.";
 
 // What the error box names when the program cannot start at all (no window, or no orderly end).

@@ -1,4 +1,5 @@
 #include "platform/Pipe.h"
+#include "platform/PipeReader.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -42,20 +43,40 @@ std::size_t readPipe(const PipeEnd& end, std::span<char> buffer) noexcept
     return count > 0 ? static_cast<std::size_t>(count) : 0;
 }
 
-void prepareToTake(const PipeEnd& end)
+Pipe makePipeForReader()
 {
-    setNonBlocking(end);
+    Pipe pipe = makePipe();
+    setNonBlocking(pipe.read);
+    return pipe;
 }
 
-PipeTake takeFromPipe(const PipeEnd& end, std::span<char> buffer) noexcept
+struct PipeReader::Reading {
+    std::unique_ptr<char[]> buffer;
+    std::size_t size;
+};
+
+PipeReader::PipeReader(PipeEnd end, std::size_t bufferSize)
+    : end_(std::move(end))
+    , reading_(std::make_unique<Reading>(std::make_unique<char[]>(bufferSize), bufferSize))
 {
-    const ssize_t count = readUninterrupted(end, buffer);
+}
+
+PipeReader::~PipeReader() = default;
+
+PipeReader::Taken PipeReader::take() noexcept
+{
+    const ssize_t count = readUninterrupted(end_, {reading_->buffer.get(), reading_->size});
     if (count > 0)
-        return {PipeState::Data, static_cast<std::size_t>(count)};
+        return {PipeState::Data, {reading_->buffer.get(), static_cast<std::size_t>(count)}};
     if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-        return {PipeState::Empty};
+        return {PipeState::Empty, {}};
     // 0: no writer left and nothing to read; otherwise not a readable pipe end.
-    return {PipeState::Failed};
+    return {PipeState::Failed, {}};
+}
+
+const SystemHandle& PipeReader::readySignal() const noexcept
+{
+    return end_;
 }
 
 void setNonBlocking(const PipeEnd& end)

@@ -29,14 +29,14 @@ void TThread::Wake()
         reportSystemError("Cannot wake a worker thread", errno);
 }
 
-void TThread::Pause(std::chrono::milliseconds time, std::initializer_list<const PipeEnd*> readable,
+void TThread::Pause(std::chrono::milliseconds time, std::initializer_list<const PipeReader*> readable,
     const PipeEnd* writable, const ProcessWatch* ending)
 {
     std::array<pollfd, MaxPausePipes + 2> watched{};
     watched[0] = {wakeSignal_.get(), POLLIN, 0};
     nfds_t count = 1;
-    for (const PipeEnd* pipe : readable)
-        watched.at(count++) = {pipe->get(), POLLIN, 0};
+    for (const PipeReader* pipe : readable)
+        watched.at(count++) = {pipe->readySignal().get(), POLLIN, 0};
     if (writable)
         watched.at(count++) = {writable->get(), POLLOUT, 0};
     // A watch without a pidfd is asked again after each interval, by the caller's end().

@@ -1,7 +1,6 @@
 #include "platform/Pipe.h"
 
 #include "platform/SystemError.h"
-#include "platform/win32/PipePeek.h"
 
 #include <windows.h>
 
@@ -43,35 +42,12 @@ PipeEnd duplicatePipeEnd(const PipeEnd& end)
     return PipeEnd(copy);
 }
 
-PipeState peekPipe(const PipeEnd& end) noexcept
-{
-    DWORD waiting = 0;
-    // Fails with ERROR_BROKEN_PIPE once no writer is left and the pipe is empty.
-    if (!::PeekNamedPipe(end.get(), nullptr, 0, nullptr, &waiting, nullptr))
-        return PipeState::Failed;
-    return waiting > 0 ? PipeState::Data : PipeState::Empty;
-}
-
 std::size_t readPipe(const PipeEnd& end, std::span<char> buffer) noexcept
 {
     DWORD count = 0;
     if (!::ReadFile(end.get(), buffer.data(), clampedSize(buffer.size()), &count, nullptr))
         return 0;
     return count;
-}
-
-// The pipe's ends keep waiting reads: the no-wait mode is a leftover of LAN Manager, and a look
-// before each read does the same.
-void prepareToTake(const PipeEnd&) {}
-
-// A look, then a read of what the look found waiting.
-PipeTake takeFromPipe(const PipeEnd& end, std::span<char> buffer) noexcept
-{
-    const PipeState state = peekPipe(end);
-    if (state != PipeState::Data)
-        return {state};
-    const std::size_t count = readPipe(end, buffer);
-    return count > 0 ? PipeTake{PipeState::Data, count} : PipeTake{PipeState::Failed};
 }
 
 void setNonBlocking(const PipeEnd& end)

@@ -13,7 +13,8 @@
 # settings file byte for byte. Titles are checked whole, as the window manager shows them. Every
 # wait polls for something the operator could see, with a generous limit; none waits for a fixed
 # time.
-# Usage: operator_session.sh WINDOWS_BUILD_DIR VELMORWRAPPER_EXE DEMO_SERVER_EXE SCREENSHOT_PNG
+# Usage: operator_session.sh WINDOWS_BUILD_DIR VELMORWRAPPER_EXE DEMO_SERVER_EXE SCREENSHOT_PNG WINE_LOADER
+# (WINE_LOADER: /usr/lib/wine/wine64 for the 64-bit build, /usr/lib/wine/wine for the 32-bit one)
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
@@ -24,6 +25,8 @@ settings="$folder/VelmorWrapper.ini"
 transcript="$work/transcript"
 # shellcheck source=tests/e2e/session_support.sh
 source "$(dirname "$0")/../e2e/session_support.sh"
+# shellcheck source=win32_session_support.sh
+source "$(dirname "$0")/win32_session_support.sh"
 show_more_on_failure() {
   if [[ -n "${window:-}" ]]; then
     echo "--- the main window as the X server and the window manager have it"
@@ -39,7 +42,7 @@ show_more_on_failure() {
 }
 
 require_tools Xvfb openbox tint2 xdotool xclip xprop xwininfo import
-wine=/usr/lib/wine/wine64
+wine=$5
 wineserver=/usr/lib/wine/wineserver
 [[ -x $wine && -x $wineserver ]] || fail "Wine is missing (scripts/setup.sh windows installs it)"
 
@@ -80,7 +83,7 @@ panel=$(panel_window)
 # keys about one start in four, its window active on the screen but not for Wine.
 # Wine's tray traces what it passes on from its icons, to tell a click that never reached the icon
 # from one the program did not act on, and when it has drawn a docked icon (below).
-WINE_SESSION_TRACE=+systray wine_session_start "$build/e2e-win32/prefix" >"$work/wine-session.log" 2>&1
+WINE_SESSION_LOADER=$wine WINE_SESSION_TRACE=+systray wine_session_start "$build/e2e-win32/prefix" >"$work/wine-session.log" 2>&1
 
 log "starting the program"
 "$wine" "$folder/VelmorWrapper.exe" >"$work/program.log" 2>&1 &
@@ -103,57 +106,9 @@ icon_drawn_docked() {
 }
 wait_for 60 "Wine's tray to draw the icon at its docked size" icon_drawn_docked
 
-# focused_dialog TITLE: the window that keys go to is one of the program's besides the main window
-# and has exactly this title. Wine moves the X input focus to a window once that window is active,
-# so keys sent before can go astray.
-focused_dialog() {
-  local w
-  w=$(xdotool getwindowfocus 2>/dev/null) || return 1
-  [[ $w != "$window" && $(xdotool getactivewindow 2>/dev/null) == "$w" && "$(title_of "$w")" == "$1" ]] \
-    && [[ $(xprop -id "$w" _NET_WM_PID 2>/dev/null | awk '{ print $3 }') == "$program" ]]
-}
-
-main_window() { program_windows | head -n 1; }
-has_main_window() { [[ -n "$(main_window)" ]]; }
-wait_for 60 "the main window" has_main_window
-window_hex=$(main_window)
-window=$((window_hex))
+wait_for_main_window
 in_client_list() { xprop -root _NET_CLIENT_LIST | grep -qw "$window_hex"; }
 is_viewable() { xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable'; }
-[[ $(title_of "$window_hex") == "VelmorWrapper" ]] || fail "the main window's title is \"$(title_of "$window_hex")\""
-
-# Menus are unmanaged windows of the program's class.
-popups() {
-  local w
-  for w in $(xdotool search --onlyvisible --class '^velmorwrapper\.exe$' 2>/dev/null); do
-    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' && echo "$w"
-  done
-  return 0
-}
-no_popups() { [[ -z "$(popups)" ]]; }
-has_popup() { [[ -n "$(popups)" ]]; }
-# Keys go where the X input focus is: Wine moves it to the main window once the window is active.
-main_window_focused() {
-  [[ $(xdotool getactivewindow 2>/dev/null) == "$window" && $(xdotool getwindowfocus 2>/dev/null) == "$window" ]]
-}
-
-# menu_command MENU_KEY ITEM_KEY: opens a menu of the menu bar with Alt and its access key,
-# then picks an item by its access key.
-menu_command() {
-  wait_for 60 "the main window to have the focus" main_window_focused
-  xdotool key "alt+$1"
-  wait_for 60 "the menu of alt+$1 to open" has_popup
-  xdotool key "$2"
-  wait_for 60 "the menu to close" no_popups
-}
-
-# locate FILE: types a path into the open-file dialog and accepts it.
-locate() {
-  wait_for 60 "the open-file dialog to have the focus" focused_dialog "Locate Velmor Executable"
-  xdotool type --delay 30 "$1"
-  xdotool key Return
-  wait_for 60 "the open-file dialog to close" no_window_titled "Locate Velmor Executable"
-}
 
 log "File > Start Server: no settings yet, so the open-file dialog asks for the server"
 menu_command f s
@@ -304,14 +259,7 @@ type_command "say logged"
 copy_transcript_until "the answer to the logged command" -x '\[Server\] logged'
 
 log "File > Exit, answered Yes, closes the program and takes its icon out of the tray"
-menu_command f x
-wait_for 60 "the exit question to have the focus" focused_dialog "Confirm"
-xdotool key Return
-program_gone() { ! kill -0 "$program" 2>/dev/null; }
-wait_for 60 "the program to end" program_gone
-exit_code=0
-wait "$program" || exit_code=$?
-[[ $exit_code -eq 0 ]] || fail "the program ended with exit code $exit_code"
+exit_with_yes
 wait_for 60 "the icon to leave the tray" no_icon_in_tray
 
 log "the settings file, byte for byte"

@@ -132,8 +132,9 @@ TEST(Controller, ServerInheritsNoHandleButItsStandardStreams)
     run.start();
     ASSERT_TRUE(run.waitForOutput("up"));
     bait.write.reset();
-    std::array<char, 1> buffer{};
-    EXPECT_EQ(platform::takeFromPipe(bait.read, buffer).state, platform::PipeState::Failed);
+    DWORD waiting = 0;
+    EXPECT_FALSE(::PeekNamedPipe(bait.read.get(), nullptr, 0, nullptr, &waiting, nullptr));
+    EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_BROKEN_PIPE));
 }
 #endif
 

@@ -106,8 +106,8 @@ TEST(Pump, EndsAndClosesBothReadEnds)
         auto controller = server::TVelmorController::Create("unused", "", mainThread);
         bool delivered = false;
         controller->OnOutput = [&](server::TVelmorController&, const std::string&) { delivered = true; };
-        auto output = platform::makePipe();
-        auto error = platform::makePipe();
+        auto output = platform::makePipeForReader();
+        auto error = platform::makePipeForReader();
         ASSERT_EQ(platform::writePipeSome(output.write, "x"), 1u);
 
         auto pump = std::make_shared<server::TVelmorPipeOutputThread>(

@@ -12,7 +12,9 @@
 //                        standard output and standard error, in blocks taking turns
 //   nul                  "a", a NUL byte and "b" on standard output
 //   copyin:FILE          copy standard input to FILE byte for byte until it ends
-//   echo                 copy standard input to standard output until it ends (POSIX)
+//   echo                 copy standard input to standard output until it ends
+//   handles              the values of its standard output and error handles in hexadecimal,
+//                        separated by a blank and followed by LF, on standard output (Windows)
 //   pwd                  the working directory and LF on standard output
 //   fds                  the open descriptors, e.g. "0 1 2" and LF, on standard output (POSIX)
 //   child                start a child process that lives on; its pid and LF on standard output
@@ -117,6 +119,21 @@ std::string currentDirectory()
     if (length == 0 || length >= sizeof folder)
         std::exit(5);
     return std::string(folder, length);
+}
+
+void echoInput()
+{
+    char buffer[4096];
+    DWORD count;
+    while (::ReadFile(standardHandle(0), buffer, sizeof buffer, &count, nullptr) && count > 0)
+        writeAll(1, buffer, count);
+}
+
+void listHandles()
+{
+    char line[64];
+    const int length = std::snprintf(line, sizeof line, "%p %p\n", standardHandle(1), standardHandle(2));
+    writeAll(1, line, static_cast<size_t>(length));
 }
 
 // A copy of this program with nothing to do, so that it lives on; it inherits no handle.
@@ -271,9 +288,12 @@ void run(const std::string& action)
     } else if (verb == "exit") {
         // Through unsigned: a Windows exit code may be above INT_MAX.
         std::exit(arg.empty() ? 0 : static_cast<int>(std::stoul(arg)));
-#ifndef _WIN32
     } else if (verb == "echo") {
         echoInput();
+#ifdef _WIN32
+    } else if (verb == "handles") {
+        listHandles();
+#else
     } else if (verb == "fds") {
         listDescriptors();
     } else if (verb == "signal") {

@@ -1,4 +1,4 @@
-// The Win32 calls that make, hold and end the server, made to fail through the platform's table
+// The Win32 calls that make, hold and end the server and its output pipes, made to fail through the platform's table
 // of process calls: the window's logic against the real controller and the test server, as on
 // Linux. Whatever the row, no server is left once the window has gone.
 #include "LogicFixture.h"
@@ -18,6 +18,18 @@ using window::TAnswer;
 namespace {
 
 DWORD InjectedError = 0;
+
+HANDLE WINAPI failingCreateNamedPipe(LPCWSTR, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, LPSECURITY_ATTRIBUTES)
+{
+    ::SetLastError(InjectedError);
+    return INVALID_HANDLE_VALUE;
+}
+
+HANDLE WINAPI failingCreateFile(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE)
+{
+    ::SetLastError(InjectedError);
+    return INVALID_HANDLE_VALUE;
+}
 
 HANDLE WINAPI failingCreateJob(LPSECURITY_ATTRIBUTES, LPCWSTR)
 {
@@ -44,7 +56,7 @@ BOOL WINAPI failingTerminateJob(HANDLE, UINT)
     return FALSE;
 }
 
-enum class Call { CreateJobObject, CreateProcess, AssignProcessToJobObject, TerminateJobObject };
+enum class Call { CreateNamedPipe, CreateFile, CreateJobObject, CreateProcess, AssignProcessToJobObject, TerminateJobObject };
 
 // The table's entry for `call` fails with `error` while this lives.
 class TScopedFault {
@@ -54,6 +66,12 @@ public:
         InjectedError = error;
         auto& calls = platform::win32::processCalls();
         switch (call) {
+        case Call::CreateNamedPipe:
+            calls.CreateNamedPipe = failingCreateNamedPipe;
+            break;
+        case Call::CreateFile:
+            calls.CreateFile = failingCreateFile;
+            break;
         case Call::CreateJobObject:
             calls.CreateJobObject = failingCreateJob;
             break;
@@ -90,6 +108,9 @@ void PrintTo(const Row& row, std::ostream* out)
 }
 
 const Row Rows[] = {
+    // Another program has taken the pipe's name.
+    {"CreateNamedPipeW: the server's output pipe", Call::CreateNamedPipe, ERROR_ACCESS_DENIED, false, true},
+    {"CreateFileW: the server's end of its output pipe", Call::CreateFile, ERROR_PIPE_BUSY, false, true},
     {"CreateJobObject: the server's job", Call::CreateJobObject, ERROR_NOT_ENOUGH_MEMORY, false, true},
     {"CreateProcessW: the server", Call::CreateProcess, ERROR_ACCESS_DENIED, false, true},
     {"CreateProcessW: a file that is no program", Call::CreateProcess, ERROR_BAD_EXE_FORMAT, false, true},
