@@ -109,7 +109,7 @@ void TConsoleView::appendUtf8(std::string_view utf8)
 {
     if (utf8.empty())
         return;
-    const std::size_t appendedAt = Store.size();
+    const std::uint64_t appendedAt = Store.absolutePosition(Store.size());
     Store.append(utf8);
     scheduleFrame();
     // Announcements need UTF-16 offsets: counted append by append, and only while assistive
@@ -124,9 +124,9 @@ void TConsoleView::appendUtf8(std::string_view utf8)
     }
 }
 
-void TConsoleView::scheduleAnnouncement(std::size_t appendedAt)
+void TConsoleView::scheduleAnnouncement(std::uint64_t appendedAt)
 {
-    if (UnannouncedFrom == window::TranscriptStore::npos)
+    if (UnannouncedFrom == NothingUnannounced)
         UnannouncedFrom = appendedAt;
     if (!AnnounceTimer.isActive())
         AnnounceTimer.start(std::max<qint64>(0, AnnounceIntervalMs - SinceLastAnnouncement.elapsed()), this);
@@ -147,7 +147,7 @@ void TConsoleView::timerEvent(QTimerEvent* event)
     if (event->timerId() == AnnounceTimer.timerId()) {
         AnnounceTimer.stop();
         SinceLastAnnouncement.start();
-        announceAppended(*this, std::exchange(UnannouncedFrom, window::TranscriptStore::npos));
+        announceAppended(*this, Store.positionOf(std::exchange(UnannouncedFrom, NothingUnannounced)));
         return;
     }
     if (event->timerId() != FrameTimer.timerId())
@@ -173,7 +173,7 @@ QString TConsoleView::text() const
 void TConsoleView::clear()
 {
     AnnounceTimer.stop();
-    UnannouncedFrom = window::TranscriptStore::npos;
+    UnannouncedFrom = NothingUnannounced;
     announceClearing(*this);
     Store.clear();
     EncodeBuffer = std::string();

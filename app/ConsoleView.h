@@ -57,7 +57,7 @@ private:
     void layOutLine(QTextLayout& layout, qreal width) const;
     void syncScrollBar(std::size_t bytesInView);
     void scheduleFrame();
-    void scheduleAnnouncement(std::size_t appendedAt);
+    void scheduleAnnouncement(std::uint64_t appendedAt);
 
     window::TranscriptStore Store;
     QStringEncoder Encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
@@ -71,8 +71,10 @@ private:
     // Appended text is told to assistive technology a few times a second at most.
     QBasicTimer AnnounceTimer;
     QElapsedTimer SinceLastAnnouncement;
-    // Where the text not yet told begins, or npos.
-    std::size_t UnannouncedFrom = window::TranscriptStore::npos;
+    // Where the text not yet told begins, as an absolute position (it stays put when the store
+    // drops its oldest blocks), or NothingUnannounced.
+    static constexpr std::uint64_t NothingUnannounced = ~std::uint64_t(0);
+    std::uint64_t UnannouncedFrom = NothingUnannounced;
 };
 
 } // namespace app

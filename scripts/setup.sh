@@ -8,6 +8,8 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev
+  # The transcript's block compression.
+  libzstd-dev
   clang libclang-rt-14-dev
   fonts-dejavu-core
   # Liberation Mono, which fontconfig shows for "Courier New", the console's design face.
@@ -24,6 +26,8 @@ if [[ "${1:-}" == windows ]]; then
     cmake make libgtest-dev
     # The POSIX-threads compilers: std::thread and std::mutex need them.
     g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
+    # zlib for both, which compresses the transcript's blocks there.
+    libz-mingw-w64-dev
     # Wine for both builds: wine64 runs the 64-bit programs, wine32 (from the i386 architecture,
     # added below when missing) the 32-bit ones.
     wine wine64 wine32:i386

@@ -191,7 +191,7 @@ const Row Rows[] = {
     {"eventfd #2: the output pump's wake-up", {"eventfd", EMFILE, 2}, Action::Start, startFails(reason(EMFILE))},
     {"pthread_create #1: the output pump", {"pthread_create", EAGAIN}, Action::Start, startFails(TooManyProcesses)},
     {"pthread_create #2: the input writer", {"pthread_create", EAGAIN, 2}, Action::Start, startFails(TooManyProcesses)},
-    {"operator new #20: the controller's start", {"operator new", ENOMEM, 20, 1, Arming}, Action::Start,
+    {"operator new #22: the controller's start", {"operator new", ENOMEM, 22, 1, Arming}, Action::Start,
         startFails("not enough memory")},
     {"fork #1: the server", {"fork", EAGAIN}, Action::Start, startFails(TooManyProcesses)},
     {"fork #2: the keeper", {"fork", EAGAIN, 2}, Action::Start, startFails(TooManyProcesses)},
