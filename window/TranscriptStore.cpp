@@ -4,7 +4,7 @@
 
 #include "platform/ConsoleText.h"
 #include "platform/LargeBuffer.h"
-#include "platform/PhysicalMemory.h"
+#include "platform/UsableMemory.h"
 
 #include <algorithm>
 #include <chrono>
@@ -101,7 +101,7 @@ std::size_t TranscriptStore::defaultBudget()
 {
     constexpr std::uint64_t MiB = 1024 * 1024;
     constexpr std::uint64_t limit = sizeof(void*) < 8 ? 512 * MiB : 4096 * MiB;
-    const std::uint64_t quarter = platform::physicalMemoryBytes() / 4;
+    const std::uint64_t quarter = platform::usableMemoryBytes() / 4;
     return static_cast<std::size_t>(quarter == 0 ? limit : std::min(quarter, limit));
 }
 

@@ -83,7 +83,6 @@ struct Row {
     Fault fault;
     Action action;
     Outcome outcome;
-    const char* skip = nullptr;  // why the row cannot pass yet
     Folder setup = Folder::Plain;
     Fault alsoFault = {nullptr, 0};  // a second call failing in the same action
 };
@@ -162,11 +161,6 @@ Outcome saveFails(int error)
 
 constexpr auto Leftover = ".VelmorWrapper.ini.aaaaaaaa";
 
-// Why the rows whose chunk meets a transcript that cannot grow fail yet.
-constexpr auto StoreKeepsNothingOfAFailedAppend
-    = "the transcript keeps the part of a chunk that fitted before its append ran out of memory, though the "
-      "view tells the whole chunk dropped (TranscriptStore::append)";
-
 constexpr auto Arming = TThreads::Arming;
 constexpr auto Others = TThreads::Others;
 
@@ -196,7 +190,7 @@ const Row Rows[] = {
     {"fork #1: the server", {"fork", EAGAIN}, Action::Start, startFails(TooManyProcesses)},
     {"fork #2: the keeper", {"fork", EAGAIN, 2}, Action::Start, startFails(TooManyProcesses)},
     {"waitpid #1: the server that could not start reaped, interrupted", {"execve", EACCES, 1, 1, Arming, true},
-        Action::Start, startFails(reason(EACCES)), nullptr, Folder::Plain, {"waitpid", EINTR, 1, 1, Arming}},
+        Action::Start, startFails(reason(EACCES)), Folder::Plain, {"waitpid", EINTR, 1, 1, Arming}},
     {"prctl #1: the server's tie to the window's life", {"prctl", EINVAL, 1, 1, Arming, true}, Action::Start, startFails(reason(EINVAL))},
     {"dup2 #1: the server's standard input", {"dup2", EBADF, 1, 1, Arming, true}, Action::Start, startFails(reason(EBADF))},
     // The keeper: the server's child has made its three dup2 calls in a copy of the counts of its own.
@@ -226,7 +220,7 @@ const Row Rows[] = {
         endsByItself()},
     {"waitid #1: how the server ended", {"waitid", EINVAL, 1, 1, Others}, Action::StartEndingServer, endsByItself()},
     {"waitid #1: how the server ended, asked by its id without a pidfd", {"pidfd_open", ENOSYS},
-        Action::StartEndingServer, endsByItself(), nullptr, Folder::Plain, {"waitid", EINVAL, 1, 1, Others}},
+        Action::StartEndingServer, endsByItself(), Folder::Plain, {"waitid", EINVAL, 1, 1, Others}},
     {"waitid #1: how the server ended, interrupted", {"waitid", EINTR, 1, 1, Others}, Action::StartEndingServer,
         endsByItself()},
     {"poll #1: the output pump's pause", {"poll", EINTR, 1, 1, Others}, Action::StartEndingServer, endsByItself()},
@@ -251,7 +245,7 @@ const Row Rows[] = {
     {"read #40: the output pipe, interrupted", {"read", EINTR, 40, 1, Others}, Action::OutputFlood, floods()},
     {"poll #3: the output pump's pause", {"poll", ENOMEM, 3, 1, Others}, Action::OutputFlood, floods()},
     {"operator new #1: a worker's, during the flood", {"operator new", ENOMEM, 1, 1, Others}, Action::OutputFlood,
-        floods(Gap::Allowed), StoreKeepsNothingOfAFailedAppend},
+        floods(Gap::Allowed)},
     // The same through the hand-over that the windows' event loops drain, into the transcript.
     {"read #40: the output pipe, handed over by the event loop", {"read", EIO, 40, 1, Others}, Action::QueuedFlood,
         floods()},
@@ -270,7 +264,7 @@ const Row Rows[] = {
     {"aligned_alloc #1: the transcript's first block, for the start's own line", {"aligned_alloc", ENOMEM, 1, 1, Arming},
         Action::Start, {"Cannot start Velmor: not enough memory.", false, ""}},
     {"aligned_alloc #1: the transcript's next block, made ahead", {"aligned_alloc", ENOMEM, 1, 1, Others},
-        Action::OutputFlood, floods(Gap::Allowed), StoreKeepsNothingOfAFailedAppend},
+        Action::OutputFlood, floods(Gap::Allowed)},
     // Opening the settings file.
     {"open #1: the settings file", {"open", EACCES, 1, 1, Arming}, Action::OpenSettings, opensUnreadable(EACCES)},
     {"fstat #1: the settings file", {"fstat", EIO, 1, 1, Arming}, Action::OpenSettings, opensUnreadable(EIO)},
@@ -297,25 +291,25 @@ const Row Rows[] = {
     {"closedir #1: the sweep for leftovers", {"closedir", EIO, 1, 1, Arming}, Action::SaveSettings, saves()},
     {"readdir #1: the sweep for leftovers", {"readdir", EIO, 1, 1, Arming}, Action::SaveSettings, saves()},
     {"fchmod #1: the new file given the old one's permissions", {"fchmod", EPERM, 1, 1, Arming},
-        Action::SaveSettings, saveFails(EPERM), nullptr, Folder::PrivateSettings},
+        Action::SaveSettings, saveFails(EPERM), Folder::PrivateSettings},
     {"readlink #1: the link in the settings file's place", {"readlink", EIO, 1, 1, Arming}, Action::SaveSettings,
-        saveFails(EIO), nullptr, Folder::LinkedSettings},
+        saveFails(EIO), Folder::LinkedSettings},
     {"openat #1: a leftover of an earlier save, kept", {"openat", EMFILE, 1, 1, Arming}, Action::SaveSettings, saves(),
-        nullptr, Folder::LeftoverTemp},
+        Folder::LeftoverTemp},
     {"unlinkat #1: a leftover of an earlier save, kept", {"unlinkat", EBUSY, 1, 1, Arming}, Action::SaveSettings,
-        saves(), nullptr, Folder::LeftoverTemp},
+        saves(), Folder::LeftoverTemp},
     {"unlink #1: the new file removed after pwrite failed", {"pwrite", ENOSPC, 1, 1, Arming}, Action::SaveSettings,
         {"Cannot create file \"{settings}\". " + reason(ENOSPC) + "; the temporary file \"{folder-of-settings}...",
             false, "", false, true},
-        nullptr, Folder::Plain, {"unlink", EBUSY, 1, 1, Arming}},
+        Folder::Plain, {"unlink", EBUSY, 1, 1, Arming}},
     {"ftruncate #1: rewritten in place, the old content put back", {"open", EACCES, 1, 1, Arming},
-        Action::SaveSettings, saveFails(EIO), nullptr, Folder::Plain, {"ftruncate", EIO, 1, 1, Arming}},
+        Action::SaveSettings, saveFails(EIO), Folder::Plain, {"ftruncate", EIO, 1, 1, Arming}},
     {"ftruncate #1: rewritten in place, the old content not put back", {"open", EACCES, 1, 1, Arming},
         Action::SaveSettings,
         {"Cannot create file \"{settings}\". " + reason(EIO) + "; its old content could not be put back: "
                 + reason(EIO) + ".",
             false, "", true},
-        nullptr, Folder::Plain, {"ftruncate", EIO, 1, 2, Arming}},
+        Folder::Plain, {"ftruncate", EIO, 1, 2, Arming}},
     {"rename #1: the font's save", {"rename", EACCES, 1, 1, Arming}, Action::FontOk, saveFails(EACCES)},
     {"fsync #1: the font's save", {"fsync", EDQUOT, 1, 1, Arming}, Action::FontOk, saveFails(EDQUOT)},
 };
@@ -718,8 +712,6 @@ protected:
 TEST_P(SystemCallFault, TellsTheOperatorAndLosesNothing)
 {
     const Row& row = GetParam();
-    if (row.skip)
-        GTEST_SKIP() << row.skip;
     ASSERT_TRUE(faults::Knows(row.fault.function));
     prepare(row.action, row.setup);
     if (HasFatalFailure())
@@ -816,7 +808,6 @@ protected:
 // Whichever asks first: the decoder, the transcript's append, the line that tells of the drop.
 TEST_F(FloodMemory, TheWindowsThreadWithoutMemory)
 {
-    GTEST_SKIP() << StoreKeepsNothingOfAFailedAppend;
     TranscriptFrontEnd screen;
     startFlood(screen, mainThread, FloodBytes);
     const std::string shownBefore = screen.console;

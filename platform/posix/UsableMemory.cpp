@@ -1,0 +1,27 @@
+#include "platform/UsableMemory.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+namespace platform {
+
+std::uint64_t usableMemoryBytes() noexcept
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    std::uint64_t usable = 0;
+    if (pages > 0 && pageSize > 0)
+        usable = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+    // An address-space limit (ulimit -v, prlimit --as) ends allocations long before memory does.
+    // Without it, or when it cannot be read, the machine's memory is all there is to go by.
+    rlimit space{};
+    if (::getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY) {
+        const auto limit = static_cast<std::uint64_t>(space.rlim_cur);
+        usable = usable == 0 ? limit : std::min(usable, limit);
+    }
+    return usable;
+}
+
+} // namespace platform
