@@ -2,6 +2,7 @@
 
 #include "app/MainForm.h"
 #include "platform/TerminationSignals.h"
+#include "platform/UsableMemory.h"
 #include "prefs/SettingsPath.h"
 #include "window/CommandFailure.h"
 #include "window/ProgramTexts.h"
@@ -79,6 +80,7 @@ int runVelmorWrapper(int argc, char* argv[], TDialogs& shownDialogs)
 {
     // Writing to a server that has gone must give an error, not end the program.
     std::signal(SIGPIPE, SIG_IGN);
+    platform::shareHeapsAmongThreads();
     TEndingDialogs dialogs(shownDialogs);
     TVelmorApplication application(argc, argv, dialogs);
     std::optional<QSocketNotifier> terminationRequest;

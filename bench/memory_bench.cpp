@@ -8,6 +8,7 @@
 #include "app/ConsoleView.h"
 #include "app/Dialogs.h"
 #include "app/MainForm.h"
+#include "platform/UsableMemory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -106,6 +107,8 @@ int run(int argc, char* argv[])
     const auto lines = static_cast<unsigned>(floodBytes / LineLength);
     if (floodBytes < TailBytes || lines >= 100'000'000)
         throw std::invalid_argument("the flood must hold 10 MB to 8 GB");
+    // As the program does at its start.
+    platform::shareHeapsAmongThreads();
     QApplication application(argc, argv);
     QTemporaryDir folder;
     const QString settings = folder.filePath(QStringLiteral("VelmorWrapper.ini"));

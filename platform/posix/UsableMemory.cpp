@@ -4,6 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace platform {
 
@@ -22,6 +26,15 @@ std::uint64_t usableMemoryBytes() noexcept
         usable = usable == 0 ? limit : std::min(usable, limit);
     }
     return usable;
+}
+
+void shareHeapsAmongThreads() noexcept
+{
+#if defined(__GLIBC__)
+    // The main thread's heap and one more, shared by the workers.
+    if (::mallopt(M_ARENA_MAX, 2) != 1)
+        std::fputs("VelmorWrapper: the C library refused to share its heaps among threads\n", stderr);
+#endif
 }
 
 } // namespace platform

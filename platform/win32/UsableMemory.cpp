@@ -17,4 +17,9 @@ std::uint64_t usableMemoryBytes() noexcept
     return std::min(status.ullTotalPhys, status.ullTotalVirtual);
 }
 
+void shareHeapsAmongThreads() noexcept
+{
+    // Every thread allocates from the one process heap already.
+}
+
 } // namespace platform
