@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -77,6 +78,16 @@ RawPipeRun rawPipe(std::size_t bytes, const std::string& shape)
     const RawPipeRun run{received / MB / seconds(Clock::now() - start), processCpuSeconds() - cpuAtStart};
     process.killAndReap();
     return run;
+}
+
+int runReportingErrors(const char* name, const std::function<int()>& body)
+{
+    try {
+        return body();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s: %s\n", name, error.what());
+        return 1;
+    }
 }
 
 } // namespace bench

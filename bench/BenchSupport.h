@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,5 +30,9 @@ struct RawPipeRun {
     double cpuSeconds = 0;
 };
 RawPipeRun rawPipe(std::size_t bytes, const std::string& shape = "lines");
+
+// A benchmark's main: runs body and returns its exit code; an error it throws is printed on
+// standard error after the benchmark's name, and the exit code is then 1.
+int runReportingErrors(const char* name, const std::function<int()>& body);
 
 } // namespace bench

@@ -146,10 +146,5 @@ int run(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
-    try {
-        return run(argc, argv);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "copy_bench: %s\n", error.what());
-        return 1;
-    }
+    return bench::runReportingErrors("copy_bench", [&] { return run(argc, argv); });
 }

@@ -188,10 +188,5 @@ int run(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
-    try {
-        return run(argc, argv);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "memory_bench: %s\n", error.what());
-        return 1;
-    }
+    return bench::runReportingErrors("memory_bench", [&] { return run(argc, argv); });
 }

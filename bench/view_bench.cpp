@@ -627,10 +627,5 @@ int runAll()
 
 int main(int argc, char* argv[])
 {
-    try {
-        return argc >= 3 ? runOne(argc, argv) : runAll();
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "view_bench: %s\n", error.what());
-        return 1;
-    }
+    return bench::runReportingErrors("view_bench", [&] { return argc >= 3 ? runOne(argc, argv) : runAll(); });
 }
