@@ -99,7 +99,8 @@ class TranscriptStore {
 public:
     static constexpr std::size_t BlockSize = transcript::BlockSize;
 
-    // A quarter of physical memory, at most 4 GiB, and at most 512 MiB in a 32-bit build.
+    // A quarter of the memory the process can use (see platform::usableMemoryBytes), at most 4 GiB,
+    // and at most 512 MiB in a 32-bit build.
     static std::size_t defaultBudget();
     // Text held at most, whatever the budget: in a 32-bit build positions must stay far from the
     // end of their range, however well the text compresses.
