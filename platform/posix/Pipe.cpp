@@ -51,13 +51,15 @@ Pipe makePipeForReader()
 }
 
 struct PipeReader::Reading {
+    explicit Reading(std::size_t bufferSize) : buffer(std::make_unique<char[]>(bufferSize)), size(bufferSize) {}
+
     std::unique_ptr<char[]> buffer;
     std::size_t size;
 };
 
 PipeReader::PipeReader(PipeEnd end, std::size_t bufferSize)
     : end_(std::move(end))
-    , reading_(std::make_unique<Reading>(std::make_unique<char[]>(bufferSize), bufferSize))
+    , reading_(std::make_unique<Reading>(bufferSize))
 {
 }
 
