@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -15,9 +17,19 @@ namespace {
 
 constexpr wchar_t Replacement = L'\xFFFD';
 
+// Every chunk of output is asked: eight bytes at a time.
 bool isAscii(std::string_view bytes) noexcept
 {
-    return std::ranges::all_of(bytes, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    std::uint64_t seen = 0;
+    std::size_t at = 0;
+    for (; bytes.size() - at >= 8; at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + at, sizeof word);
+        seen |= word;
+    }
+    for (; at < bytes.size(); ++at)
+        seen |= static_cast<unsigned char>(bytes[at]);
+    return (seen & 0x8080808080808080ULL) == 0;
 }
 
 } // namespace
