@@ -7,6 +7,7 @@
 #include "window/ConsoleWrap.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -214,6 +215,7 @@ void TConsoleView::Paint()
             ::TabbedTextOutW(buffer, 0, top, row->c_str(), static_cast<int>(row->size()), 1, &tabWidth, 0);
         top += lineSpacing;
     }
+    RowsInView.assign(std::make_move_iterator(rows.rbegin()), std::make_move_iterator(rows.rend()));
     ::BitBlt(context, 0, 0, width, height, buffer, 0, 0, SRCCOPY);
     ::SelectObject(buffer, oldFont);
     ::SelectObject(buffer, oldBitmap);

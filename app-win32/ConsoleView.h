@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +33,8 @@ public:
     const window::TranscriptStore& Transcript() const { return Store; }
     // Where the text shown at the last paint starts.
     std::size_t FirstVisibleByte() const { return FirstByteInView; }
+    // The rows drawn at the last paint, top to bottom, as the operator sees them.
+    const std::vector<std::wstring>& PaintedRows() const { return RowsInView; }
 
     // The console's font and text colour; the view repaints in them at once. The text colour
     // follows the system's window text (WM_SYSCOLORCHANGE) until a colour other than the one
@@ -54,6 +57,7 @@ private:
     HWND Window = nullptr;
     window::TranscriptStore Store;
     std::size_t FirstByteInView = 0;
+    std::vector<std::wstring> RowsInView;
     TConsoleAccessibility Accessibility;
     LOGFONTW LogFont{};
     UniqueFont FontHandle;

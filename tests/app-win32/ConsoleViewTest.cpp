@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 using win32app::TConsoleView;
@@ -54,10 +55,18 @@ private:
 
 } // namespace
 
+class ConsoleViewFloodTest : public ConsoleViewTest, public testing::WithParamInterface<std::size_t> {};
+
 // Text that comes while the window's thread is idle between chunks, as with a slow pipe, is
-// painted at most once a frame, and the flood's end is painted.
-TEST_F(ConsoleViewTest, AFloodIsPaintedOnceAFrameAndToItsEnd)
+// painted at most once a frame, however much the transcript held before, and the last paint
+// shows the flood's end.
+TEST_P(ConsoleViewFloodTest, AFloodIsPaintedOnceAFrameAndToItsEnd)
 {
+    std::string lines;
+    while (lines.size() < 1024 * 1024)
+        lines += "an earlier line of the transcript, one of very many\r\n";
+    for (std::size_t held = 0; held < GetParam(); held += lines.size())
+        View->Append(lines);
     serveUntil([&] { return !Paints.empty(); });
     ASSERT_FALSE(Paints.empty()) << "the shown view was never painted";
     serveWaitingMessages();
@@ -65,9 +74,10 @@ TEST_F(ConsoleViewTest, AFloodIsPaintedOnceAFrameAndToItsEnd)
 
     const auto floodEnd = Clock::now() + 300ms;
     Clock::time_point lastAppend;
+    int appends = 0;
     while (Clock::now() < floodEnd) {
         lastAppend = Clock::now();
-        View->Append("a line of server output\r\n");
+        View->Append("flood line " + std::to_string(++appends) + "\r\n");
         serveWaitingMessages();
     }
     serveUntil([&] { return !Paints.empty() && Paints.back() > lastAppend; });
@@ -75,6 +85,16 @@ TEST_F(ConsoleViewTest, AFloodIsPaintedOnceAFrameAndToItsEnd)
     ASSERT_FALSE(Paints.empty());
     EXPECT_GT(Paints.back(), lastAppend) << "the flood's end was not painted";
     EXPECT_GE(Paints.size(), 3u) << "the view was not painted during the flood";
+    EXPECT_LT(Paints.size(), static_cast<std::size_t>(appends));
     for (std::size_t i = 1; i < Paints.size(); ++i)
         EXPECT_GE(Paints[i] - Paints[i - 1], 12ms) << "paints " << i << " and " << i + 1 << " within a frame";
+    // The last rows painted are the flood's last lines, and the empty one behind its final break.
+    const std::vector<std::wstring>& rows = View->PaintedRows();
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[rows.size() - 3], L"flood line " + std::to_wstring(appends - 1));
+    EXPECT_EQ(rows[rows.size() - 2], L"flood line " + std::to_wstring(appends));
+    EXPECT_EQ(rows.back(), L"");
 }
+
+INSTANTIATE_TEST_SUITE_P(Transcripts, ConsoleViewFloodTest, testing::Values(0, 256 * 1024 * 1024),
+    [](const auto& info) { return info.param == 0 ? std::string("Empty") : std::string("Of256MiB"); });
