@@ -300,6 +300,39 @@ ViewRun floodWindow(std::size_t bytes)
     return run;
 }
 
+// How long the console view takes to paint, as a median of forced paints, with `bytes` held as
+// 80-character lines or as one line without a break: the frame's cost must not grow with them.
+double medianPaintMs(std::size_t bytes, bool oneLine)
+{
+    const HWND parent = ::CreateWindowExW(0, L"STATIC", L"paint cost", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 600,
+        320, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    if (!parent)
+        throw std::runtime_error("cannot make the window for the paint cost");
+    std::vector<double> paints;
+    {
+        win32app::TConsoleView view(parent, 1);
+        // The main window's console at its design size.
+        ::MoveWindow(view.Handle(), 0, 0, 548, 249, TRUE);
+        const std::string chunk = oneLine ? std::string(1024 * 1024, 'x') : [] {
+            std::string lines;
+            for (servertest::NumberedLines numbered; lines.size() < 1024 * 1024;)
+                lines += numbered.line(lines.size() / numbered.Length + 1);
+            return lines;
+        }();
+        for (std::size_t held = 0; held < bytes; held += chunk.size())
+            view.Append(chunk);
+        serveFor(parent, std::chrono::milliseconds(100));
+        for (int i = 0; i < 101; ++i) {
+            ::InvalidateRect(view.Handle(), nullptr, FALSE);
+            const auto start = Clock::now();
+            ::UpdateWindow(view.Handle());
+            paints.push_back(seconds(Clock::now() - start) * 1000);
+        }
+    }
+    ::DestroyWindow(parent);
+    return median(paints);
+}
+
 int runAll(std::size_t bytes)
 {
     constexpr int Runs = 3;
@@ -336,6 +369,13 @@ int runAll(std::size_t bytes)
     std::printf("win_view_cpu_s_per_100mb=%.2f\nwin_pipe_cpu_s_per_100mb=%.2f\nwin_view_paints_100=%.0f\n"
                 "win_view_paint_s_100=%.2f\nwin_copy_s_100=%.2f\n",
         median(cpu), median(pipeCpu), median(paints), median(painting), median(copy));
+
+    std::printf("# win_view_paint_ms_*: median time of 101 forced paints of the console view (548 x 249) holding "
+                "1 MiB or 1 GiB of 80-character lines, or 1 GiB of one line without a break\n");
+    constexpr std::size_t Mega = 1024 * 1024;
+    std::printf("win_view_paint_ms_1mb=%.3f\n", medianPaintMs(Mega, false));
+    std::printf("win_view_paint_ms_1gb=%.3f\n", medianPaintMs(1024 * Mega, false));
+    std::printf("win_view_paint_ms_1gb_one_line=%.3f\n", medianPaintMs(1024 * Mega, true));
     return 0;
 }
 
