@@ -214,13 +214,14 @@ void feedThroughController(std::size_t bytes, const ChunkTaker& take)
 }
 
 // The same chunks made on the main thread itself, with the events (frames) served between them:
-// what the widget alone can take.
+// what the widget alone can take. Lines of 80 characters, of 10,000 ("longlines"), or one line
+// without a break ("oneline").
 void feedDirectly(std::size_t bytes, const ChunkTaker& take)
 {
-    constexpr std::size_t LineLength = 80;
+    const std::size_t LineLength = Shape == "longlines" ? 10000 : Shape == "oneline" ? 8192 + 1 : 80;
     std::string lines;
     while (lines.size() < 8192 + LineLength)
-        lines += std::string(LineLength - 1, 'x') + '\n';
+        lines += std::string(LineLength - 1, 'x') + (Shape == "oneline" ? 'x' : '\n');
     for (std::size_t at = 0; at < bytes; at += 8192) {
         QCoreApplication::processEvents();
         if (!take(lines.substr(at % LineLength, std::min<std::size_t>(8192, bytes - at))))
@@ -553,7 +554,8 @@ int runAll()
                 "# idle_wakeups_per_s: wake-ups (voluntary context switches) of all the program's threads with a "
                 "silent server and the window open, caret blink off\n"
                 "# path_*, view_direct_*, plaintext_*: single runs of 100 MB: the path into an empty widget "
-                "(UTF-8 check only), the chunks appended on the main thread itself, QPlainTextEdit given the same "
+                "(UTF-8 check only), the chunks appended on the main thread itself (also as 10,000-character lines "
+                "and as one 50 MB line: _long_lines, _one_line), QPlainTextEdit given the same "
                 "chunks (it streams for at most %llds and is rated on what it took, plaintext_mb)\n",
         Runs, Runs, static_cast<long long>(PlainTextTimeCap.count()));
     std::fflush(stdout);
@@ -613,10 +615,14 @@ int runAll()
     const std::size_t bytes = 100 * Mega;
     auto path = measure("path", bytes);
     auto direct = measure("view_direct", bytes);
+    auto directLong = measure("view_direct", bytes, "longlines");
+    auto directOneLine = measure("view_direct", bytes / 2, "oneline");
     auto plain = measure("plaintext", bytes);
     std::printf("path_mbps_100=%.1f\npath_pump_pause_s_100=%.2f\n", path["mbps"], path["quiet_seconds"]);
     std::printf("view_direct_mbps_100=%.1f\nview_direct_max_stall_ms_100=%.0f\n", direct["mbps"],
         direct["max_stall_ms"]);
+    std::printf("view_direct_mbps_long_lines=%.1f\nview_direct_mbps_one_line=%.1f\n", directLong["mbps"],
+        directOneLine["mbps"]);
     std::printf("plaintext_mbps_100=%.2f\nplaintext_mb_100=%.1f\nplaintext_bytes_per_byte=%.2f\n"
                 "plaintext_max_stall_ms=%.0f\n",
         plain["mbps"], plain["bytes"] / MB, plain["bytes_per_byte"], plain["max_stall_ms"]);
