@@ -243,7 +243,8 @@ const Row Rows[] = {
     // The server's output on its way to the view.
     {"read #40: the output pipe", {"read", EIO, 40, 1, Others}, Action::OutputFlood, floods()},
     {"read #40: the output pipe, interrupted", {"read", EINTR, 40, 1, Others}, Action::OutputFlood, floods()},
-    {"poll #3: the output pump's pause", {"poll", ENOMEM, 3, 1, Others}, Action::OutputFlood, floods()},
+    // Its first pause: every flood has one, after its last line at the latest; how many more come depends on speeds.
+    {"poll #1: the output pump's pause", {"poll", ENOMEM, 1, 1, Others}, Action::OutputFlood, floods()},
     {"operator new #1: a worker's, during the flood", {"operator new", ENOMEM, 1, 1, Others}, Action::OutputFlood,
         floods(Gap::Allowed)},
     // The same through the hand-over that the windows' event loops drain, into the transcript.
@@ -251,6 +252,10 @@ const Row Rows[] = {
         floods()},
     {"sched_setaffinity #1: the pump moved beside the window's thread", {"sched_setaffinity", EINVAL, 1, 1, Others},
         Action::QueuedFlood, floods()},
+    {"sched_setaffinity #1: the window's thread held on its processor while it waits", {"sched_setaffinity", EINVAL,
+        1, 1, Arming}, Action::QueuedFlood, floods()},
+    {"sched_setaffinity #2: the window's thread given back its processors", {"sched_setaffinity", EINVAL, 2, 1,
+        Arming}, Action::QueuedFlood, floods()},
     {"futex #1: the pump's wait for the window's thread, interrupted", {"futex", EINTR, 1, 1, Others},
         Action::QueuedFlood, floods()},
     {"futex #1: the window's thread waking the pump", {"futex", EINVAL, 1, 1, Arming}, Action::QueuedFlood,
