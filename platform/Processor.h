@@ -10,4 +10,27 @@ int currentProcessor() noexcept;
 // or the system's error number when it refuses.
 int runOnProcessor(int processor) noexcept;
 
+// Keeps the calling thread on the processor it runs on now for as long as the hold lives, as
+// runOnProcessor() does, then gives it back the processors it had before (Windows: its ideal
+// processor). Meant for a sleep in which another thread takes turns with this one: woken by it,
+// this thread is not moved to another processor, which the other would then have to wake across.
+// On Linux a thread or process started under the hold would inherit it. A refusal of the system
+// is kept in error() (the thread then runs as before); one to give the processors back is reported.
+class ProcessorHold {
+public:
+    ProcessorHold() noexcept;
+    ~ProcessorHold();
+    ProcessorHold(const ProcessorHold&) = delete;
+    ProcessorHold& operator=(const ProcessorHold&) = delete;
+
+    int error() const noexcept { return Error; }
+
+private:
+    int Error = 0;
+    bool Held = false;
+    // What the thread had before the hold, as the system gives it: a cpu_set_t on Linux, the ideal
+    // processor's number on Windows.
+    alignas(8) unsigned char Before[128];
+};
+
 } // namespace platform

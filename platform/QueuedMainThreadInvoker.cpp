@@ -161,6 +161,15 @@ void QueuedMainThreadInvoker::followMainThread()
     movedTo = processor;
 }
 
+// Main thread only. The hand-overs go on without the hold, a little more slowly; one report is enough.
+void QueuedMainThreadInvoker::noteHoldRefusal(int error)
+{
+    if (error == 0 || holdRefused_)
+        return;
+    holdRefused_ = true;
+    reportSystemError("Cannot hold the main thread on its processor", error);
+}
+
 // Called with the lock held.
 bool QueuedMainThreadInvoker::requestDrain()
 {
@@ -191,7 +200,15 @@ void QueuedMainThreadInvoker::runWaiting(std::unique_lock<std::mutex>& lock)
                 // Asleep at once, as a caller waits for its call. (On Linux a 40 µs yield first cost a
                 // two-processor machine a quarter more CPU time per flood and some throughput:
                 // whenever the worker was not on this processor, the yields came straight back.)
-                noteFault(callArrived_.waitForChangeUntil(seen, sliceEnd), WaitFailure);
+                {
+                    // Woken by a caller that then sleeps on this processor (see followMainThread),
+                    // the main thread would be moved to an idle one, and the caller's next wake-up
+                    // would have to cross to it: on a machine of many processors two moves in three
+                    // hand-overs. Held here while it sleeps, it wakes where the caller is.
+                    const ProcessorHold hold;
+                    noteHoldRefusal(hold.error());
+                    noteFault(callArrived_.waitForChangeUntil(seen, sliceEnd), WaitFailure);
+                }
                 lock.lock();
             }
             drainWaiting_ = false;

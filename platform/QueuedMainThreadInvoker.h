@@ -41,6 +41,7 @@ private:
     enum class CallState;
     bool requestDrain();
     void followMainThread();
+    void noteHoldRefusal(int error);
     void settle(Call& call, CallState outcome, std::exception_ptr error);
     void refuseWaiting();
     void runWaiting(std::unique_lock<std::mutex>& lock);
@@ -59,6 +60,8 @@ private:
     ChangeCounter finished_;
     // Where the main thread last ran a call, or -1; callers move there.
     std::atomic<int> drainProcessor_{-1};
+    // Set once the system refused to hold the main thread on its processor (main thread only).
+    bool holdRefused_ = false;
     FaultReport faultReport_;
     // The first fault and what it stopped, until the main thread tells it; only one is ever told.
     int fault_ = 0;

@@ -11,6 +11,7 @@
 
 #ifndef _WIN32
 #include <sched.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -196,5 +197,52 @@ TEST(QueuedMainThreadInvokerTest, AWorkerMovesToTheMainThreadsProcessor)
     while (!CPU_ISSET(heldOn, &workerSet))
         ++heldOn;
     EXPECT_TRUE(mainProcessors.count(heldOn)) << "worker held on processor " << heldOn;
+}
+
+// While the main thread sleeps waiting for the next call, it is held on its processor, so that
+// the worker's wake-up finds it where the worker is; it runs the calls with the processors it had
+// before (here two of them), so that nothing a call starts inherits the hold.
+TEST(QueuedMainThreadInvokerTest, TheMainThreadIsHeldOnItsProcessorWhileItWaitsForACall)
+{
+    cpu_set_t original;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof original, &original), 0);
+    if (CPU_COUNT(&original) < 2)
+        GTEST_SKIP() << "needs two processors";
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int processor = 0; CPU_COUNT(&two) < 2; ++processor)
+        if (CPU_ISSET(processor, &original))
+            CPU_SET(processor, &two);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof two, &two), 0);
+    const pid_t mainThread = ::gettid();
+
+    TestInvoker invoker;
+    std::atomic<bool> finished{false};
+    bool callsRanUnheld = true, seenHeld = false;
+    std::thread worker([&] {
+        const auto giveUp = std::chrono::steady_clock::now() + 20s;
+        while (!seenHeld && std::chrono::steady_clock::now() < giveUp) {
+            invoker.invoke([&] {
+                cpu_set_t during;
+                ::sched_getaffinity(0, sizeof during, &during);
+                callsRanUnheld = callsRanUnheld && CPU_EQUAL(&during, &two);
+            });
+            // The drain that ran the call now waits for the next one.
+            for (int look = 0; look < 100 && !seenHeld; ++look) {
+                cpu_set_t now;
+                seenHeld = ::sched_getaffinity(mainThread, sizeof now, &now) == 0 && CPU_COUNT(&now) == 1;
+                std::this_thread::sleep_for(10us);
+            }
+        }
+        finished = true;
+    });
+    invoker.serveUntil([&] { return finished.load(); });
+    worker.join();
+    cpu_set_t after;
+    ::sched_getaffinity(0, sizeof after, &after);
+    ::sched_setaffinity(0, sizeof original, &original);
+    EXPECT_TRUE(seenHeld) << "the main thread was never held on one processor while it waited";
+    EXPECT_TRUE(callsRanUnheld) << "the main thread ran a call held on one processor";
+    EXPECT_TRUE(CPU_EQUAL(&after, &two)) << "the main thread did not get its processors back";
 }
 #endif
