@@ -11,11 +11,25 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#include <tlhelp32.h>
 #else
+#include <filesystem>
+#include <fstream>
 #include <sys/resource.h>
 #endif
 
 namespace bench {
+
+#ifdef _WIN32
+namespace {
+
+double toSeconds(const FILETIME& time)
+{
+    return ((static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime) / 1e7;
+}
+
+} // namespace
+#endif
 
 double median(std::vector<double> values)
 {
@@ -45,9 +59,6 @@ double processCpuSeconds()
     FILETIME created, exited, kernel, user;
     if (!::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user))
         throw std::runtime_error("GetProcessTimes failed");
-    auto toSeconds = [](const FILETIME& time) {
-        return ((static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime) / 1e7;
-    };
     return toSeconds(kernel) + toSeconds(user);
 #else
     rusage usage{};
@@ -56,6 +67,50 @@ double processCpuSeconds()
     auto toSeconds = [](const timeval& time) { return time.tv_sec + time.tv_usec / 1e6; };
     return toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
 #endif
+}
+
+ThreadCpuTimes threadCpuSeconds()
+{
+    ThreadCpuTimes times;
+#ifdef _WIN32
+    const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("CreateToolhelp32Snapshot failed");
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = ::Thread32First(snapshot, &entry); more; more = ::Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID != ::GetCurrentProcessId())
+            continue;
+        // A thread that ended since the snapshot has no figures left to read.
+        const HANDLE thread = ::OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID);
+        if (!thread)
+            continue;
+        FILETIME created, exited, kernel, user;
+        if (::GetThreadTimes(thread, &created, &exited, &kernel, &user))
+            times[entry.th32ThreadID] = toSeconds(kernel) + toSeconds(user);
+        ::CloseHandle(thread);
+    }
+    ::CloseHandle(snapshot);
+#else
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        double nanoseconds = 0;
+        if (schedstat >> nanoseconds)
+            times[std::stoul(task.path().filename().string())] = nanoseconds / 1e9;
+    }
+#endif
+    return times;
+}
+
+double endedThreadsCpuSeconds(double processBefore, const ThreadCpuTimes& threadsBefore, double processAfter,
+    const ThreadCpuTimes& threadsAfter)
+{
+    double liveThreads = 0;
+    for (const auto& [thread, seconds] : threadsAfter) {
+        const auto before = threadsBefore.find(thread);
+        liveThreads += seconds - (before != threadsBefore.end() ? before->second : 0);
+    }
+    return std::max(0.0, processAfter - processBefore - liveThreads);
 }
 
 RawPipeRun rawPipe(std::size_t bytes, const std::string& shape)

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,16 @@ void useTestServerScript(const std::string& script);
 
 // CPU time of this whole process (all its threads, user and kernel) so far.
 double processCpuSeconds();
+
+// CPU time of each live thread of this process so far, by the system's id for the thread.
+using ThreadCpuTimes = std::map<unsigned long, double>;
+ThreadCpuTimes threadCpuSeconds();
+
+// Between two readings, the CPU time of the threads that ended meanwhile (the transcript's helpers,
+// each of which compresses a block or makes a new one ready and ends): the process's CPU time less
+// what the threads still alive at the second reading took.
+double endedThreadsCpuSeconds(double processBefore, const ThreadCpuTimes& threadsBefore, double processAfter,
+    const ThreadCpuTimes& threadsAfter);
 
 // A reader doing nothing but 8192-byte reads of `bytes` of the test server's output of the given
 // shape (a test server action such as "lines"): its rate and the CPU time it took, both from the

@@ -63,8 +63,7 @@ struct FloodResult {
     double maxStallMs = 0;
     // CPU time of this whole process (all its threads) from the first chunk to the last.
     double cpuSeconds = 0;
-    // The part of it taken by threads that ended meanwhile: the store's helpers, each of which makes
-    // one new block ready and ends (their time is mostly the kernel clearing new pages).
+    // The part of it taken by threads that ended meanwhile: the transcript's helpers.
     double endedThreadsCpuSeconds = 0;
     // Longest time the main thread took to answer an event posted from another thread.
     double inputLatencyMsMax = 0;
@@ -77,20 +76,6 @@ std::vector<std::string> threadIds()
     for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
         ids.push_back(task.toStdString());
     return ids;
-}
-
-// The CPU time of each of this process's live threads so far, by thread id.
-std::map<std::string, double> threadCpuSeconds()
-{
-    std::map<std::string, double> times;
-    for (const std::string& task : threadIds()) {
-        std::ifstream schedstat("/proc/self/task/" + task + "/schedstat");
-        double nanoseconds = 0;
-        // A thread that ended since the listing has no figures left to read.
-        if (schedstat >> nanoseconds)
-            times[task] = nanoseconds / 1e9;
-    }
-    return times;
 }
 
 // Stands in for the window system's input: another thread posts an event to the main thread every
@@ -257,7 +242,7 @@ FloodResult flood(BenchWindow& window, const std::function<void(const std::strin
     window.console()->installEventFilter(&paints);
     InputProbe input;
     double cpuAtFirst = 0;
-    std::map<std::string, double> threadsAtFirst;
+    ThreadCpuTimes threadsAtFirst;
 
     feed(bytes, [&](const std::string& text) {
         if (result.bytes == 0) {
@@ -278,11 +263,9 @@ FloodResult flood(BenchWindow& window, const std::function<void(const std::strin
         if (result.bytes < bytes && last - first < cap)
             return true;
         maxGapMs = std::max(maxGapMs, sinceTick.elapsed());
-        result.cpuSeconds = processCpuSeconds() - cpuAtFirst;
-        double liveThreadsSeconds = 0;
-        for (const auto& [thread, seconds] : threadCpuSeconds())
-            liveThreadsSeconds += seconds - (threadsAtFirst.contains(thread) ? threadsAtFirst[thread] : 0);
-        result.endedThreadsCpuSeconds = std::max(0.0, result.cpuSeconds - liveThreadsSeconds);
+        const double cpuAtLast = processCpuSeconds();
+        result.cpuSeconds = cpuAtLast - cpuAtFirst;
+        result.endedThreadsCpuSeconds = endedThreadsCpuSeconds(cpuAtFirst, threadsAtFirst, cpuAtLast, threadCpuSeconds());
         return false;
     });
     result.inputLatencyMsMax = input.maxLatencyMs();
@@ -536,9 +519,10 @@ int runAll()
                 "(_long_lines), 20 MB of 80-character lines each in a write of its own (_tiny_writes), one 50 MB "
                 "line without a line end (_one_line)\n"
                 "# view_cpu_s_per_100mb: CPU time of the whole process (all threads) per 100 MB of 80-character "
-                "lines, from the first chunk to the last; _new_blocks: the part taken by the store's helper "
-                "threads that make each new 2 MiB block ready (the kernel clearing new pages, and on a virtual "
-                "machine the host backing them again when it has taken back memory freed earlier); "
+                "lines, from the first chunk to the last; _store_helpers: the part taken by the transcript's "
+                "helper threads, which compress each full 2 MiB block and make each new one ready (the kernel "
+                "clearing new pages, and on a virtual machine the host backing them again when it has taken "
+                "back memory freed earlier); _without_store_helpers: the rest; "
                 "pipe_cpu_s_per_100mb: the same for the paired reader, the floor under any reader of 8192-byte "
                 "chunks on this machine\n"
                 "# view_input_latency_ms_max: worst time the main thread took to answer an event posted from "
@@ -579,13 +563,17 @@ int runAll()
             const std::vector<double> latencies = column(views, "input_latency_ms_max");
             const double per100MB = 100.0 * Mega / run.bytes;
             const std::vector<double> cpu = column(views, "cpu_s");
-            const std::vector<double> newBlocks = column(views, "ended_threads_cpu_s");
+            const std::vector<double> helpers = column(views, "ended_threads_cpu_s");
             for (std::size_t i = 0; i < cpu.size(); ++i)
-                std::printf("view_cpu_s_per_100mb_run%zu=%.2f\nview_cpu_s_per_100mb_new_blocks_run%zu=%.2f\n", i + 1,
-                    cpu[i] * per100MB, i + 1, newBlocks[i] * per100MB);
-            std::printf("view_cpu_s_per_100mb=%.2f\nview_cpu_s_per_100mb_new_blocks=%.2f\n"
+                std::printf("view_cpu_s_per_100mb_run%zu=%.2f\nview_cpu_s_per_100mb_store_helpers_run%zu=%.2f\n", i + 1,
+                    cpu[i] * per100MB, i + 1, helpers[i] * per100MB);
+            std::vector<double> withoutHelpers;
+            for (std::size_t i = 0; i < cpu.size(); ++i)
+                withoutHelpers.push_back(cpu[i] - helpers[i]);
+            std::printf("view_cpu_s_per_100mb_without_store_helpers=%.2f\n", median(withoutHelpers) * per100MB);
+            std::printf("view_cpu_s_per_100mb=%.2f\nview_cpu_s_per_100mb_store_helpers=%.2f\n"
                         "pipe_cpu_s_per_100mb=%.2f\nview_input_latency_ms_max=%.1f\n",
-                median(cpu) * per100MB, median(newBlocks) * per100MB,
+                median(cpu) * per100MB, median(helpers) * per100MB,
                 median(column(pipe, "cpu_s")) * per100MB,
                 *std::max_element(latencies.begin(), latencies.end()));
             std::printf("view_bytes_per_byte=%.2f\nview_max_stall_ms=%.0f\nview_paints_100=%.0f\n",

@@ -196,6 +196,9 @@ std::optional<std::size_t> firstDifference(std::wstring_view copied, const std::
 struct ViewRun {
     double mbps = 0;
     double cpuSeconds = 0;
+    // The part of it taken by the transcript's helper threads, which compress full blocks and make
+    // new ones ready.
+    double storeHelpersCpuSeconds = 0;
     double copySeconds = 0;
     std::size_t paints = 0;
     double paintSeconds = 0;
@@ -264,14 +267,18 @@ ViewRun floodWindow(std::size_t bytes)
         ::SetWindowSubclass(view.Handle(), PaintWatch::Procedure, 0, reinterpret_cast<DWORD_PTR>(&watch));
         Clock::time_point first;
         double cpuAtFirst = 0;
+        ThreadCpuTimes threadsAtFirst;
         serveUntil(form.Window, [&] {
             if (first == Clock::time_point() && view.Transcript().size() > startLineSize) {
                 first = Clock::now();
                 cpuAtFirst = processCpuSeconds();
+                threadsAtFirst = threadCpuSeconds();
             }
             return watch.ShownWhole.has_value();
         });
-        run.cpuSeconds = processCpuSeconds() - cpuAtFirst;
+        const double cpuAtLast = processCpuSeconds();
+        run.cpuSeconds = cpuAtLast - cpuAtFirst;
+        run.storeHelpersCpuSeconds = endedThreadsCpuSeconds(cpuAtFirst, threadsAtFirst, cpuAtLast, threadCpuSeconds());
         run.mbps = bytes / MB / seconds(*watch.ShownWhole - first);
         run.paints = watch.Paints;
         run.paintSeconds = watch.PaintSeconds;
@@ -343,12 +350,14 @@ int runAll(std::size_t bytes)
                 "same Wine; the two run alternately %d times; figures are medians, win_view_ratio_100_runN the "
                 "ratio of pair N; %zu bytes of 80-character lines\n"
                 "# win_view_cpu_s_per_100mb: CPU time of the bench process (all its threads), Wine's server not "
-                "included; win_pipe_cpu_s_per_100mb: the same for the paired reader; win_view_paints_100, "
+                "included; _store_helpers: the part taken by the transcript's helper threads, which compress "
+                "each full 2 MiB block and make each new one ready; _without_store_helpers: the rest; "
+                "win_pipe_cpu_s_per_100mb: the same for the paired reader; win_view_paints_100, "
                 "win_view_paint_s_100: the view's paints during the flood and the time they took on the window's "
                 "thread; win_copy_s_100: Edit > Copy until the clipboard holds the transcript\n",
         Runs, bytes);
     std::fflush(stdout);
-    std::vector<double> pipe, pipeCpu, view, ratio, cpu, copy, paints, painting;
+    std::vector<double> pipe, pipeCpu, view, ratio, cpu, helpers, copy, paints, painting;
     for (int i = 0; i < Runs; ++i) {
         TheWatchdog->start("the raw pipe");
         const RawPipeRun raw = rawPipe(bytes);
@@ -358,6 +367,7 @@ int runAll(std::size_t bytes)
         view.push_back(run.mbps);
         ratio.push_back(run.mbps / pipe.back());
         cpu.push_back(run.cpuSeconds * 100 * MB / bytes);
+        helpers.push_back(run.storeHelpersCpuSeconds * 100 * MB / bytes);
         copy.push_back(run.copySeconds);
         paints.push_back(static_cast<double>(run.paints));
         painting.push_back(run.paintSeconds);
@@ -366,9 +376,14 @@ int runAll(std::size_t bytes)
     }
     std::printf("win_pipe_mbps_100=%.1f\nwin_view_mbps_100=%.1f\nwin_view_ratio_100=%.3f\n", median(pipe),
         median(view), median(ratio));
-    std::printf("win_view_cpu_s_per_100mb=%.2f\nwin_pipe_cpu_s_per_100mb=%.2f\nwin_view_paints_100=%.0f\n"
-                "win_view_paint_s_100=%.2f\nwin_copy_s_100=%.2f\n",
-        median(cpu), median(pipeCpu), median(paints), median(painting), median(copy));
+    std::vector<double> withoutHelpers;
+    for (std::size_t i = 0; i < cpu.size(); ++i)
+        withoutHelpers.push_back(cpu[i] - helpers[i]);
+    std::printf("win_view_cpu_s_per_100mb=%.2f\nwin_view_cpu_s_per_100mb_store_helpers=%.2f\n"
+                "win_view_cpu_s_per_100mb_without_store_helpers=%.2f\nwin_pipe_cpu_s_per_100mb=%.2f\n"
+                "win_view_paints_100=%.0f\nwin_view_paint_s_100=%.2f\nwin_copy_s_100=%.2f\n",
+        median(cpu), median(helpers), median(withoutHelpers), median(pipeCpu), median(paints), median(painting),
+        median(copy));
 
     std::printf("# win_view_paint_ms_*: median time of 101 forced paints of the console view (548 x 249) holding "
                 "1 MiB or 1 GiB of 80-character lines, or 1 GiB of one line without a break\n");
