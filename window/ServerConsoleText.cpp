@@ -1,5 +1,7 @@
 #include "window/ServerConsoleText.h"
 
+#include "platform/ByteSearch.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -23,7 +25,7 @@ void TServerConsoleText::Reset()
 
 std::string_view TServerConsoleText::WithoutNul(std::string_view text)
 {
-    if (text.find('\0') == std::string_view::npos)
+    if (!platform::containsByte(text, '\0'))
         return text;
     NulFreeText.clear();
     std::remove_copy(text.begin(), text.end(), std::back_inserter(NulFreeText), '\0');

@@ -2,6 +2,7 @@
 
 #include "window/BlockCompression.h"
 
+#include "platform/ByteSearch.h"
 #include "platform/ConsoleText.h"
 #include "platform/LargeBuffer.h"
 #include "platform/UsableMemory.h"
@@ -22,33 +23,7 @@ namespace {
 // is searched whole for one.
 const char* lastBreakByte(const char* begin, const char* end)
 {
-#ifdef __GLIBC__
-    const std::size_t length = static_cast<std::size_t>(end - begin);
-    const char* lf = static_cast<const char*>(memrchr(begin, '\n', length));
-    const char* cr = static_cast<const char*>(memrchr(begin, '\r', length));
-    if (lf == nullptr || cr == nullptr)
-        return lf != nullptr ? lf : cr;
-    return std::max(lf, cr);
-#else
-    // Without memrchr: eight bytes at a time back to the word that holds one, then byte by byte.
-    constexpr std::uint64_t Ones = 0x0101010101010101ULL;
-    constexpr std::uint64_t High = 0x8080808080808080ULL;
-    const auto holds = [](std::uint64_t word, unsigned char byte) {
-        const std::uint64_t differs = word ^ (Ones * byte);
-        return ((differs - Ones) & ~differs & High) != 0;
-    };
-    const char* at = end;
-    for (; at - begin >= 8; at -= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, at - 8, sizeof word);
-        if (holds(word, '\n') || holds(word, '\r'))
-            break;
-    }
-    while (at != begin)
-        if (*--at == '\n' || *at == '\r')
-            return at;
-    return nullptr;
-#endif
+    return platform::lastOfEither(begin, end, '\n', '\r');
 }
 
 // How many bytes of `flags` have their high bit set (no other bits may be set): the multiplication
