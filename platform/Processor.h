@@ -28,9 +28,13 @@ public:
 private:
     int Error = 0;
     bool Held = false;
-    // What the thread had before the hold, as the system gives it: a cpu_set_t on Linux, the ideal
-    // processor's number on Windows.
+#ifdef _WIN32
+    // The thread's ideal processor before the hold.
+    unsigned long Before = 0;
+#else
+    // The thread's processors before the hold, a cpu_set_t (which needs <sched.h>).
     alignas(8) unsigned char Before[128];
+#endif
 };
 
 } // namespace platform

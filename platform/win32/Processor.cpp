@@ -4,8 +4,6 @@
 
 #include <windows.h>
 
-#include <cstring>
-
 namespace platform {
 namespace {
 
@@ -27,22 +25,17 @@ int runOnProcessor(int processor) noexcept
 
 ProcessorHold::ProcessorHold() noexcept
 {
-    const DWORD before = ::SetThreadIdealProcessor(::GetCurrentThread(), ::GetCurrentProcessorNumber());
-    if (before == Refused) {
+    Before = ::SetThreadIdealProcessor(::GetCurrentThread(), ::GetCurrentProcessorNumber());
+    Held = Before != Refused;
+    if (!Held)
         Error = static_cast<int>(::GetLastError());
-        return;
-    }
-    std::memcpy(Before, &before, sizeof before);
-    Held = true;
 }
 
 ProcessorHold::~ProcessorHold()
 {
     if (!Held)
         return;
-    DWORD before;
-    std::memcpy(&before, Before, sizeof before);
-    if (::SetThreadIdealProcessor(::GetCurrentThread(), before) == Refused)
+    if (::SetThreadIdealProcessor(::GetCurrentThread(), Before) == Refused)
         reportSystemError("Cannot give a thread back its ideal processor", static_cast<int>(::GetLastError()));
 }
 
