@@ -10,6 +10,8 @@
 #include <stdexcept>
 
 #ifdef _WIN32
+#include "platform/win32/UniqueHandle.h"
+
 #include <windows.h>
 #include <tlhelp32.h>
 #else
@@ -73,24 +75,21 @@ ThreadCpuTimes threadCpuSeconds()
 {
     ThreadCpuTimes times;
 #ifdef _WIN32
-    const HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
+    const platform::win32::UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+    if (!snapshot)
         throw std::runtime_error("CreateToolhelp32Snapshot failed");
     THREADENTRY32 entry{};
     entry.dwSize = sizeof entry;
-    for (BOOL more = ::Thread32First(snapshot, &entry); more; more = ::Thread32Next(snapshot, &entry)) {
+    for (BOOL more = ::Thread32First(snapshot.get(), &entry); more; more = ::Thread32Next(snapshot.get(), &entry)) {
         if (entry.th32OwnerProcessID != ::GetCurrentProcessId())
             continue;
         // A thread that ended since the snapshot has no figures left to read.
-        const HANDLE thread = ::OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID);
-        if (!thread)
-            continue;
+        const platform::win32::UniqueHandle thread(
+            ::OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID));
         FILETIME created, exited, kernel, user;
-        if (::GetThreadTimes(thread, &created, &exited, &kernel, &user))
+        if (thread && ::GetThreadTimes(thread.get(), &created, &exited, &kernel, &user))
             times[entry.th32ThreadID] = toSeconds(kernel) + toSeconds(user);
-        ::CloseHandle(thread);
     }
-    ::CloseHandle(snapshot);
 #else
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
         std::ifstream schedstat(task.path() / "schedstat");
