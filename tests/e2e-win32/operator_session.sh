@@ -106,7 +106,7 @@ icon_drawn_docked() {
 }
 wait_for 60 "Wine's tray to draw the icon at its docked size" icon_drawn_docked
 
-wait_for_main_window
+use_main_window
 in_client_list() { xprop -root _NET_CLIENT_LIST | grep -qw "$window_hex"; }
 is_viewable() { xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 

@@ -1,7 +1,7 @@
 # Shared by the sessions with the Windows program under Wine: its windows, menus and dialogs as
 # the X server and the window manager show them. Source it after ../e2e/session_support.sh (it
 # replaces that file's popups and menu_command); set `program` (the Wine process of the program)
-# first, and `window` (its main window, decimal) once wait_for_main_window has found it.
+# first, and `window` (its main window, decimal) once use_main_window has found it.
 
 # focused_dialog TITLE: the window that keys go to is one of the program's besides the main window
 # and has exactly this title. Wine moves the X input focus to a window once that window is active,
@@ -11,16 +11,6 @@ focused_dialog() {
   w=$(xdotool getwindowfocus 2>/dev/null) || return 1
   [[ $w != "$window" && $(xdotool getactivewindow 2>/dev/null) == "$w" && "$(title_of "$w")" == "$1" ]] \
     && [[ $(xprop -id "$w" _NET_WM_PID 2>/dev/null | awk '{ print $3 }') == "$program" ]]
-}
-
-main_window() { program_windows | head -n 1; }
-has_main_window() { [[ -n "$(main_window)" ]]; }
-# Sets window_hex and window to the program's main window, once it shows, titled "VelmorWrapper".
-wait_for_main_window() {
-  wait_for 60 "the main window" has_main_window
-  window_hex=$(main_window)
-  window=$((window_hex))
-  [[ $(title_of "$window_hex") == "VelmorWrapper" ]] || fail "the main window's title is \"$(title_of "$window_hex")\""
 }
 
 # Menus are unmanaged windows of the program's class.

@@ -73,16 +73,6 @@ icon_in_tray() { [[ -n "$(tray_icon)" ]]; }
 wait_for 60 "the program's icon in the tray" icon_in_tray
 icon=$(printf '%d' "$(tray_icon)")
 
-
-# The main window: the program's first managed window, before any dialog is open.
-main_window() { program_windows | head -n 1; }
-has_main_window() { [[ -n "$(main_window)" ]]; }
-use_main_window() {
-  wait_for 60 "the main window" has_main_window
-  window_hex=$(main_window)
-  window=$((window_hex))
-  [[ $(title_of "$window_hex") == "VelmorWrapper" ]] || fail "the main window's title is \"$(title_of "$window_hex")\""
-}
 use_main_window
 
 log "File > Start Server: no settings yet, so the open-file dialog asks for the server"

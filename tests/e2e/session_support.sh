@@ -67,6 +67,17 @@ program_windows() {
 }
 # A window's title as the window manager shows it.
 title_of() { xprop -id "$1" _NET_WM_NAME 2>/dev/null | sed -n 's/^_NET_WM_NAME(UTF8_STRING) = "\(.*\)"$/\1/p'; }
+# The main window: the program's first managed window, before any dialog is open.
+main_window() { program_windows | head -n 1; }
+has_main_window() { [[ -n "$(main_window)" ]]; }
+# Sets window_hex and window (decimal) to the program's main window once it shows, and checks
+# that the window manager shows it titled "VelmorWrapper".
+use_main_window() {
+  wait_for 60 "the main window" has_main_window
+  window_hex=$(main_window)
+  window=$((window_hex))
+  [[ $(title_of "$window_hex") == "VelmorWrapper" ]] || fail "the main window's title is \"$(title_of "$window_hex")\""
+}
 # window_titled TITLE: a window of the program besides the main window has exactly this title.
 window_titled() {
   local w

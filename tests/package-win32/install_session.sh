@@ -59,7 +59,7 @@ run_program() {
   (cd "$1" && exec "$wine" "$2") >>"$work/program.log" 2>&1 &
   program=$!
   pids+=("$program")
-  wait_for_main_window
+  use_main_window
 }
 
 # session SETTINGS SERVER: in the running program, File > Start Server (through the open-file

@@ -128,11 +128,7 @@ QT_QPA_PLATFORM=xcb "${as_user[@]}" "$program_file" >"$work/program.log" 2>&1 &
 program=$!
 pids+=("$program")
 
-main_window() { program_windows | head -n 1; }
-has_main_window() { [[ -n "$(main_window)" ]]; }
-wait_for 60 "the main window" has_main_window
-window_hex=$(main_window)
-window=$((window_hex))
+use_main_window
 
 log "File > Start Server: the open-file dialog asks for the demo server"
 menu_command f s
