@@ -7,6 +7,7 @@
 #include "app-win32/TranscriptClipboard.h"
 #include "platform/SystemError.h"
 #include "platform/win32/WideText.h"
+#include "window/ProgramTexts.h"
 
 #include <stdexcept>
 
@@ -124,7 +125,7 @@ void TMainForm::FocusEntry()
 
 void TMainForm::ShowServerEnded(bool ended)
 {
-    JvTrayIcon1->SetTooltip(ended ? L"Velmor Wrapper \u2014 server ended" : TTrayIcon::DefaultTooltip);
+    JvTrayIcon1->SetTooltip(wideFromUtf8(ended ? window::TrayTooltipServerEnded : window::TrayTooltip));
 }
 
 void TMainForm::CloseWindow()
@@ -157,7 +158,8 @@ void TMainForm::CheckRestartItem(bool checked)
 
 void TMainForm::ShowRestarting(bool restarting)
 {
-    JvTrayIcon1->SetTooltip(restarting ? L"Velmor Wrapper \u2014 restarting" : L"Velmor Wrapper \u2014 server ended");
+    JvTrayIcon1->SetTooltip(
+        wideFromUtf8(restarting ? window::TrayTooltipRestarting : window::TrayTooltipServerEnded));
 }
 
 // The log of every run and File > Save Console As.

@@ -1,6 +1,8 @@
 #include "app-win32/TrayIcon.h"
 
 #include "platform/SystemError.h"
+#include "platform/win32/WideText.h"
+#include "window/ProgramTexts.h"
 
 #include <algorithm>
 #include <utility>
@@ -26,6 +28,7 @@ NOTIFYICONDATAW iconData(HWND window)
 TTrayIcon::TTrayIcon(HWND window, Notify notify)
     : Window(window)
     , NotifyShell(std::move(notify))
+    , Tooltip(platform::win32::wideFromUtf8(window::TrayTooltip))
     , Icon(static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON,
           ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), LR_SHARED)))
     , TaskbarCreated(::RegisterWindowMessageW(L"TaskbarCreated"))

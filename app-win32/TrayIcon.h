@@ -17,7 +17,6 @@ namespace win32app {
 // task bar is created anew. The window passes its messages through HandleMessage().
 class TTrayIcon {
 public:
-    static constexpr wchar_t DefaultTooltip[] = L"Velmor Wrapper";
     // Shell_NotifyIconW, or what a test puts in its place.
     using Notify = std::function<BOOL(DWORD message, NOTIFYICONDATAW* data)>;
 
@@ -40,7 +39,7 @@ private:
 
     HWND Window;
     Notify NotifyShell;
-    std::wstring Tooltip = DefaultTooltip;
+    std::wstring Tooltip;
     HICON Icon;
     bool IconShown = false;
     window::TTrayHiding Hiding;

@@ -1,5 +1,6 @@
 #include "server/VelmorController.h"
 
+#include "server/ControllerLink.h"
 #include "server/OutgoingQueue.h"
 #include "server/VelmorInputThread.h"
 #include "server/VelmorPipeOutputThread.h"
@@ -11,10 +12,10 @@
 
 namespace server {
 
-std::shared_ptr<TVelmorController> TVelmorController::Create(std::string ExePath, std::string WorkDir,
+std::unique_ptr<TVelmorController> TVelmorController::Create(std::string ExePath, std::string WorkDir,
     std::shared_ptr<platform::MainThreadInvoker> MainThread)
 {
-    return std::shared_ptr<TVelmorController>(
+    return std::unique_ptr<TVelmorController>(
         new TVelmorController(std::move(ExePath), std::move(WorkDir), std::move(MainThread)));
 }
 
@@ -23,12 +24,19 @@ TVelmorController::TVelmorController(std::string ExePath, std::string WorkDir,
     : ExePath(std::move(ExePath))
     , WorkDir(std::move(WorkDir))
     , MainThread(std::move(MainThread))
+    , OwnLink(std::make_shared<TControllerLink>(*this))
 {
 }
 
 TVelmorController::~TVelmorController()
 {
     Abandon();
+    OwnLink->Cut();
+}
+
+platform::ProcessId TVelmorController::ServerId() const
+{
+    return Running ? Process->id() : 0;
 }
 
 void TVelmorController::Start()
@@ -49,10 +57,10 @@ void TVelmorController::Start()
     }
 
     auto queue = std::make_shared<TOutgoingQueue>();
-    auto writer = std::make_shared<TVelmorInputThread>(weak_from_this(), std::move(input.write), queue, MainThread);
+    auto writer = std::make_shared<TVelmorInputThread>(*this, std::move(input.write), queue, MainThread);
     // The pump runs before the server exists and finds both pipes empty until it writes.
     auto pump = std::make_shared<TVelmorPipeOutputThread>(
-        shared_from_this(), std::move(output.read), std::move(error.read), MainThread);
+        *this, std::move(output.read), std::move(error.read), MainThread);
     try {
         pump->Resume();
         writer->Resume();
@@ -80,11 +88,11 @@ void TVelmorController::Stop()
 {
     if (Running) {
         // A server that cannot be killed keeps its whole run: a later Stop tries again.
-        StopUnderWay = true;
+        OwnLink->SetStopping(true);
         try {
             Process->killAndReap();
         } catch (const platform::StopError&) {
-            StopUnderWay = false;
+            OwnLink->SetStopping(false);
             // An end that the pump has held back meanwhile is the server's own, and told now.
             if (auto pump = OutputThread.lock())
                 pump->Wake();

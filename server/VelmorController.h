@@ -4,8 +4,8 @@
 #include "platform/Pipe.h"
 #include "platform/ProcessWatch.h"
 #include "platform/ServerProcess.h"
+#include "platform/SystemTypes.h"
 
-#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -15,6 +15,7 @@
 
 namespace server {
 
+class TControllerLink;
 class TOutgoingQueue;
 class TVelmorController;
 class TVelmorInputThread;
@@ -34,12 +35,14 @@ using TServerEndedEvent = std::function<void(TVelmorController& Sender, const pl
 
 // One run of the server: launches it with its standard streams on pipes, pumps its output back to
 // the main thread, writes operator input to it and kills it. Every start uses a new controller.
-// Shared ownership: the owner and the output pump both hold it, so it lives as long as either.
-// All operations run on the main thread.
-class TVelmorController : public std::enable_shared_from_this<TVelmorController> {
+// Its owner alone keeps it: the worker threads reach it through a TControllerLink, so dropping a
+// controller ends its run (as Abandon does) and no notification comes from it afterwards, not even
+// one that was on its way. All operations run on the main thread.
+class TVelmorController {
 public:
-    static std::shared_ptr<TVelmorController> Create(std::string ExePath, std::string WorkDir,
+    static std::unique_ptr<TVelmorController> Create(std::string ExePath, std::string WorkDir,
         std::shared_ptr<platform::MainThreadInvoker> MainThread);
+    // Abandons the run, and cuts the link: a hand-over still on its way reaches nothing.
     ~TVelmorController();
 
     TVelmorController(const TVelmorController&) = delete;
@@ -76,9 +79,10 @@ public:
     // failed ("Cannot send to Velmor: <reason>"). Stop drops what still waits.
     void Send(std::string_view Text);
     bool IsRunning() const { return Running; }
-    // True while Stop kills the server, and from then on unless the kill fails: the end that the
-    // kill brings about is no news to tell. Read by the pump on its own thread.
-    bool Stopping() const { return StopUnderWay.load(std::memory_order_acquire); }
+    // The server's process while running, else 0.
+    platform::ProcessId ServerId() const;
+    // What the run's threads hold of it.
+    const std::shared_ptr<TControllerLink>& Link() const { return OwnLink; }
 
 private:
     TVelmorController(std::string ExePath, std::string WorkDir,
@@ -87,13 +91,13 @@ private:
     void EndRun();
 
     std::shared_ptr<platform::MainThreadInvoker> MainThread;
+    std::shared_ptr<TControllerLink> OwnLink;
     std::weak_ptr<TVelmorPipeOutputThread> OutputThread;
     // Owns the write end of the server's standard input.
     std::weak_ptr<TVelmorInputThread> InputThread;
     std::shared_ptr<TOutgoingQueue> Outgoing;
     std::optional<platform::ServerProcess> Process;
     bool Running = false;
-    std::atomic<bool> StopUnderWay{false};
     // The server's own ends, kept until Stop so that each output pipe always has a writer.
     platform::PipeEnd ServerStdIn;
     platform::PipeEnd ServerStdOut;

@@ -1,5 +1,6 @@
 #include "server/VelmorInputThread.h"
 
+#include "server/ControllerLink.h"
 #include "server/OutgoingQueue.h"
 #include "server/VelmorController.h"
 
@@ -7,10 +8,10 @@
 
 namespace server {
 
-TVelmorInputThread::TVelmorInputThread(std::weak_ptr<TVelmorController> Controller, platform::PipeEnd InputPipe,
+TVelmorInputThread::TVelmorInputThread(TVelmorController& Controller, platform::PipeEnd InputPipe,
     std::shared_ptr<TOutgoingQueue> Queue, std::shared_ptr<platform::MainThreadInvoker> MainThread)
     : TThread(std::move(MainThread))
-    , Controller(std::move(Controller))
+    , Link(Controller.Link())
     , InputPipe(std::move(InputPipe))
     , Queue(std::move(Queue))
 {
@@ -77,7 +78,7 @@ void TVelmorInputThread::Fire(std::size_t Waiting)
     // A run stopped meanwhile has dropped its input: nothing waits any more.
     if (Terminated())
         return;
-    if (auto controller = Controller.lock(); controller && controller->OnInputStalled)
+    if (TVelmorController* controller = Link->Get(); controller && controller->OnInputStalled)
         controller->OnInputStalled(*controller, Waiting);
 }
 
@@ -85,7 +86,7 @@ void TVelmorInputThread::FireFailed(const std::string& Message)
 {
     if (Terminated())
         return;
-    if (auto controller = Controller.lock(); controller && controller->OnInputFailed)
+    if (TVelmorController* controller = Link->Get(); controller && controller->OnInputFailed)
         controller->OnInputFailed(*controller, Message);
 }
 

@@ -8,6 +8,7 @@
 
 namespace server {
 
+class TControllerLink;
 class TOutgoingQueue;
 class TVelmorController;
 
@@ -24,7 +25,7 @@ public:
     static constexpr std::chrono::milliseconds RetryAfter{200};
 
     // Created suspended; Resume() starts it. InputPipe must not block on writing.
-    TVelmorInputThread(std::weak_ptr<TVelmorController> Controller, platform::PipeEnd InputPipe,
+    TVelmorInputThread(TVelmorController& Controller, platform::PipeEnd InputPipe,
         std::shared_ptr<TOutgoingQueue> Queue, std::shared_ptr<platform::MainThreadInvoker> MainThread);
 
 protected:
@@ -36,7 +37,7 @@ private:
     void Fire(std::size_t Waiting);
     void FireFailed(const std::string& Message);
 
-    std::weak_ptr<TVelmorController> Controller;
+    std::shared_ptr<TControllerLink> Link;
     platform::PipeEnd InputPipe;
     std::shared_ptr<TOutgoingQueue> Queue;
 };

@@ -1,5 +1,6 @@
 #include "server/VelmorPipeOutputThread.h"
 
+#include "server/ControllerLink.h"
 #include "server/VelmorController.h"
 
 #include <new>
@@ -7,11 +8,13 @@
 
 namespace server {
 
-TVelmorPipeOutputThread::TVelmorPipeOutputThread(std::shared_ptr<TVelmorController> Controller,
+TVelmorPipeOutputThread::TVelmorPipeOutputThread(TVelmorController& Controller,
     platform::PipeEnd OutputPipe, platform::PipeEnd ErrorPipe,
     std::shared_ptr<platform::MainThreadInvoker> MainThread)
     : TThread(std::move(MainThread))
-    , Controller(std::move(Controller))
+    , Link(Controller.Link())
+    , OutputHandled(static_cast<bool>(Controller.OnOutput))
+    , ErrorHandled(static_cast<bool>(Controller.OnError))
     , ErrorPipe(std::move(ErrorPipe), BufferSize)
     , OutputPipe(std::move(OutputPipe), BufferSize)
 {
@@ -52,7 +55,7 @@ void TVelmorPipeOutputThread::Execute()
         if (serverEnd) {
             // Held back while Stop kills the server: until the pump ends, or the kill fails and
             // Stop wakes it to tell an end that was the server's own after all.
-            if (Controller->Stopping()) {
+            if (Link->Stopping()) {
                 Pause(Forever, {&OutputPipe, &ErrorPipe});
                 continue;
             }
@@ -85,8 +88,7 @@ TVelmorPipeOutputThread::TurnResult TVelmorPipeOutputThread::PumpOnce(platform::
         break;
     }
     // A chunk is read even when nobody listens, so that the pipe keeps draining.
-    const TServerTextEvent& handler = Which == Stream::Output ? Controller->OnOutput : Controller->OnError;
-    if (handler) {
+    if (Which == Stream::Output ? OutputHandled : ErrorHandled) {
         Buffer.assign(taken.bytes.data(), taken.bytes.size());
         // Memory running short costs this chunk, never the pump: the pipe keeps draining, so the
         // server never blocks on it, and the count goes with the next chunk that gets through.
@@ -99,19 +101,23 @@ TVelmorPipeOutputThread::TurnResult TVelmorPipeOutputThread::PumpOnce(platform::
 void TVelmorPipeOutputThread::FireServerEnded(const platform::ProcessEnd& End)
 {
     // A server that Stop has killed did not end by itself.
-    if (Controller->IsRunning() && Controller->OnServerEnded)
-        Controller->OnServerEnded(*Controller, End);
+    TVelmorController* controller = Link->Get();
+    if (controller && controller->IsRunning() && controller->OnServerEnded)
+        controller->OnServerEnded(*controller, End);
 }
 
 void TVelmorPipeOutputThread::Fire(Stream Which)
 {
-    if (Dropped != 0 && Controller->OnOutputDropped) {
-        Controller->OnOutputDropped(*Controller, Dropped);
+    TVelmorController* controller = Link->Get();
+    if (!controller)
+        return;
+    if (Dropped != 0 && controller->OnOutputDropped) {
+        controller->OnOutputDropped(*controller, Dropped);
         Dropped = 0;
     }
-    const TServerTextEvent& handler = Which == Stream::Output ? Controller->OnOutput : Controller->OnError;
+    const TServerTextEvent& handler = Which == Stream::Output ? controller->OnOutput : controller->OnError;
     if (handler)
-        handler(*Controller, Buffer);
+        handler(*controller, Buffer);
 }
 
 } // namespace server

@@ -14,6 +14,7 @@
 
 namespace server {
 
+class TControllerLink;
 class TVelmorController;
 
 // The output pump of one server run: takes what comes into the server's standard output and
@@ -26,13 +27,15 @@ class TVelmorController;
 // OnServerEnded when the server ends, after everything the server wrote before its end has been
 // handed over. A chunk that cannot be handed over for want of memory is dropped and counted for
 // the controller's OnOutputDropped; the pump never ends for that. It owns both read ends and
-// closes them when it ends; it releases itself (see TThread).
+// closes them when it ends; it releases itself (see TThread). It holds the controller's link, not
+// the controller: a chunk handed over after the controller has gone reaches nobody.
 class TVelmorPipeOutputThread : public platform::TThread {
 public:
     static constexpr std::size_t BufferSize = 8192;
 
     // Created suspended; Resume() starts it. The read ends come from platform::makePipeForReader().
-    TVelmorPipeOutputThread(std::shared_ptr<TVelmorController> Controller, platform::PipeEnd OutputPipe,
+    // The controller's OnOutput and OnError are to be set by then.
+    TVelmorPipeOutputThread(TVelmorController& Controller, platform::PipeEnd OutputPipe,
         platform::PipeEnd ErrorPipe, std::shared_ptr<platform::MainThreadInvoker> MainThread);
 
     // Called on the main thread once the server runs, which is after the pump has started.
@@ -51,7 +54,11 @@ private:
     std::optional<platform::ProcessWatch> TakeServerWatch();
 
     // Destroyed in reverse order: the output pipe is closed before the error pipe.
-    std::shared_ptr<TVelmorController> Controller;
+    std::shared_ptr<TControllerLink> Link;
+    // Whether OnOutput and OnError had handlers at the start: a chunk nobody listens to is only
+    // drained, without a hand-over.
+    bool OutputHandled;
+    bool ErrorHandled;
     platform::PipeReader ErrorPipe;
     platform::PipeReader OutputPipe;
     // Written by the pump only while no hand-over is pending, read by the main thread only during one.

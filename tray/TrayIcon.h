@@ -1,5 +1,6 @@
 #pragma once
 
+#include "window/ProgramTexts.h"
 #include "window/TrayHiding.h"
 
 #include <QIcon>
@@ -24,9 +25,9 @@ class TTrayIcon : public QObject {
 public:
     using TrayAvailability = std::function<bool()>;
 
-    static inline const QString Hint = QStringLiteral("Velmor Wrapper");
-    static inline const QString ServerEndedHint = QStringLiteral("Velmor Wrapper \u2014 server ended");
-    static inline const QString RestartingHint = QStringLiteral("Velmor Wrapper \u2014 restarting");
+    static inline const QString Hint = QString::fromUtf8(window::TrayTooltip);
+    static inline const QString ServerEndedHint = QString::fromUtf8(window::TrayTooltipServerEnded);
+    static inline const QString RestartingHint = QString::fromUtf8(window::TrayTooltipRestarting);
 
     // The icon shows from here until destruction; the object becomes a child of the window.
     TTrayIcon(QWidget* window, const QIcon& icon,

@@ -4,8 +4,8 @@
 
 #include "platform/AnsiText.h"
 #include "platform/ConsoleText.h"
-#include "server/VelmorController.h"
 #include "window/CommandFailure.h"
+#include "window/ProgramTexts.h"
 
 #include <algorithm>
 #include <optional>
@@ -48,40 +48,39 @@ std::string serverTextOf(const std::string& line)
     std::string named;
     for (const std::string_view character : charactersWithoutAnsiForm(line))
         named += (named.empty() ? "\"" : ", \"") + std::string(character) + "\"";
-    throw std::runtime_error("The line was not sent: the system's code page cannot carry " + named);
+    throw std::runtime_error(LineNotCarriedText(named));
 }
 
 } // namespace
 
 void TMainWindowLogic::SendButtonClick()
 try {
-    if (Controller) {
+    if (Run) {
         const std::string typed = FrontEnd.EntryText();
         const std::string line = typed + platform::ConsoleLineEnd;
-        // The line waits in the controller's queue until the server takes it. A line that is
-        // refused throws before the echo and the clearing, so the operator keeps what was typed.
-        Controller->Send(serverTextOf(line));
+        // The line waits in the run's queue until the server takes it. A line that is refused
+        // throws before the echo and the clearing, so the operator keeps what was typed.
+        Run->Send(serverTextOf(line));
         // Sent: a failure from here on must not leave the line in the entry, to be sent twice.
         try {
             AppendText(line);
             CommandHistory.Remember(typed);
         } catch (...) {
             FrontEnd.ClearEntry();
-            RethrowAsFailureOf("Cannot show the line sent to Velmor");
+            RethrowAsFailureOf(EchoFailedAction);
         }
     }
     FrontEnd.ClearEntry();
     FrontEnd.FocusEntry();
 } catch (...) {
-    RethrowAsFailureOf("Cannot send to Velmor");
+    RethrowAsFailureOf(SendFailedAction);
 }
 
 bool TMainWindowLogic::EntryMayHold(std::size_t length)
 {
     if (length <= EntryLimit)
         return true;
-    FrontEnd.ShowErrorLater("The text was not pasted: the command line holds at most "
-        + std::to_string(EntryLimit) + " characters, and with it would hold more");
+    FrontEnd.ShowErrorLater(PasteTooLongText(EntryLimit));
     return false;
 }
 
@@ -90,7 +89,7 @@ try {
     if (const std::optional<std::string> recalled = CommandHistory.Older(FrontEnd.EntryText()))
         FrontEnd.SetEntryText(*recalled);
 } catch (...) {
-    RethrowAsFailureOf("Cannot bring back a sent line");
+    RethrowAsFailureOf(RecallFailedAction);
 }
 
 void TMainWindowLogic::RecallNewerLine()
@@ -98,7 +97,7 @@ try {
     if (const std::optional<std::string> recalled = CommandHistory.Newer())
         FrontEnd.SetEntryText(*recalled);
 } catch (...) {
-    RethrowAsFailureOf("Cannot bring back a sent line");
+    RethrowAsFailureOf(RecallFailedAction);
 }
 
 } // namespace window

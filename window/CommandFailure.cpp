@@ -1,6 +1,7 @@
 #include "window/CommandFailure.h"
 
 #include "platform/FailureReason.h"
+#include "window/ProgramTexts.h"
 
 #include <stdexcept>
 
@@ -15,7 +16,7 @@ std::string FailureText(std::string_view action, const std::exception& error)
 
 std::string CommandFailureText(const std::exception& error)
 {
-    return FailureText("Cannot carry out the command", error);
+    return FailureText(CommandFailedAction, error);
 }
 
 void RethrowAsFailureOf(std::string_view action)

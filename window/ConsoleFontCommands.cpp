@@ -4,6 +4,7 @@
 #include "prefs/ConsoleFont.h"
 #include "prefs/SettingsFile.h"
 #include "window/CommandFailure.h"
+#include "window/ProgramTexts.h"
 
 namespace window {
 
@@ -27,7 +28,7 @@ try {
     if (FrontEnd.ChooseConsoleFont())
         StoreConsoleFont();
 } catch (...) {
-    RethrowAsFailureOf("Cannot change the console font");
+    RethrowAsFailureOf(FontFailedAction);
 }
 
 } // namespace window

@@ -1,11 +1,10 @@
 // The log of every run (Options > Keep a Log File) and File > Save Console As.
 #include "window/MainWindowLogic.h"
 
-#include "platform/ConsoleText.h"
-#include "platform/FailureReason.h"
 #include "prefs/SettingsFile.h"
 #include "prefs/SettingsNames.h"
 #include "window/CommandFailure.h"
+#include "window/ProgramTexts.h"
 
 #include <algorithm>
 
@@ -18,28 +17,11 @@ try {
     KeepingLog = keep;
     FrontEnd.CheckKeepLogItem(keep);
     // Unchecked, the running log ends now; checked, the next start begins one.
-    if (!keep)
-        Log.reset();
+    if (!keep && Run)
+        Run->EndLog();
     IniFile->UpdateFile();
 } catch (...) {
-    RethrowAsFailureOf("Cannot change the log setting");
-}
-
-void TMainWindowLogic::StartLog()
-{
-    Log.reset();
-    if (!KeepingLog)
-        return;
-    auto tellFailure = [this](const std::string& reason) {
-        Log.reset();
-        AppendText(std::string("(The log file cannot be written: ") + reason + ". Logging stops for this run.)"
-            + platform::ConsoleLineEnd);
-    };
-    try {
-        Log = std::make_unique<TConsoleLog>(LogFolder, TConsoleLog::Clock::now(), MainThread, tellFailure);
-    } catch (const std::exception& failure) {
-        tellFailure(platform::failureReason(failure));
-    }
+    RethrowAsFailureOf(LogSettingFailedAction);
 }
 
 void TMainWindowLogic::SaveConsoleAsItemClick()
@@ -53,10 +35,10 @@ try {
     Saves.push_back(std::make_unique<TConsoleSave>(std::move(transcript), *path, MainThread,
         [this](const std::optional<std::string>& failure) {
             if (failure)
-                FrontEnd.ShowError("Cannot save the console: " + *failure);
+                FrontEnd.ShowError(SaveFailedText(*failure));
         }));
 } catch (...) {
-    RethrowAsFailureOf("Cannot save the console");
+    RethrowAsFailureOf(SaveConsoleFailedAction);
 }
 
 bool TMainWindowLogic::SavingConsole() const

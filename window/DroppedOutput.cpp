@@ -1,6 +1,7 @@
 #include "window/DroppedOutput.h"
 
 #include "platform/ConsoleText.h"
+#include "window/ProgramTexts.h"
 
 namespace window {
 
@@ -11,7 +12,7 @@ void TDroppedOutput::Dropped(std::size_t bytes) noexcept
 
 std::string TDroppedOutput::Notice() const
 {
-    return "(Not enough memory: " + std::to_string(Bytes) + " bytes of output dropped.)" + platform::ConsoleLineEnd;
+    return DroppedOutputText(Bytes) + platform::ConsoleLineEnd;
 }
 
 void TDroppedOutput::Reset()

@@ -4,7 +4,7 @@
 #include "prefs/SettingsFile.h"
 #include "prefs/SettingsNames.h"
 #include "window/CommandFailure.h"
-#include "server/VelmorController.h"
+#include "window/ProgramTexts.h"
 
 #include <cstdio>
 #include <new>
@@ -32,10 +32,9 @@ TMainWindowLogic::~TMainWindowLogic()
 {
     // Closing stops the server; a program ended by a signal gets here without closing, and a
     // server that cannot be killed now is told on standard error, for no window is left to say it.
-    if (RestartWaiting)
+    if (RestartWaiting())
         FrontEnd.CancelRestartTimer();
-    if (Controller)
-        Controller->Abandon();
+    ReplaceRun(nullptr);
     MainThread->reportFaultsTo(nullptr);
     FormDestroy();
 }
@@ -54,60 +53,44 @@ void TMainWindowLogic::Guarded(const std::function<void()>& action)
     }
 }
 
+// The window's text goes to the run's log too while there is a run.
 void TMainWindowLogic::AppendText(std::string_view Utf8)
 {
-    // Output dropped for want of memory is told where it is missing, once there is memory again.
-    if (Drops.NoticeDue()) {
-        ShowText(Drops.Notice());
-        Drops.NoticeShown();
-    }
-    ShowText(Utf8);
+    if (Run)
+        Run->Show(Utf8);
+    else
+        ShowRunText(Utf8);
 }
 
-// One line however many gaps, told or not; the stop or end that follows goes on without it when
-// even that line finds no memory.
-void TMainWindowLogic::TellDroppedTotal()
+void TMainWindowLogic::ShowRunText(std::string_view utf8)
 {
-    if (!Drops.TotalDue())
-        return;
-    try {
-        ShowText(Drops.Notice());
-        Drops.NoticeShown();
-    } catch (const std::bad_alloc&) {
-    }
-}
-
-// The console's store keeps what it held when it throws; the log then never sees the text.
-void TMainWindowLogic::ShowText(std::string_view Utf8)
-{
-    FrontEnd.AppendToConsole(Utf8);
-    if (Log)
-        Log->Append(Utf8);
+    FrontEnd.AppendToConsole(utf8);
     FrontEnd.EnableItem(TMenuItem::Copy, true);
 }
 
-namespace {
-
-std::string copyWithoutMemoryText(std::size_t bytes)
+void TMainWindowLogic::ShowErrorLater(const std::string& message)
 {
-    return "Not enough memory to copy the console (" + std::to_string(bytes) + " bytes).";
+    FrontEnd.ShowErrorLater(message);
 }
 
-} // namespace
+void TMainWindowLogic::ReplaceRun(std::unique_ptr<TServerRun> next)
+{
+    Run = std::move(next);
+}
 
 void TMainWindowLogic::CopyItemClick()
 try {
     FrontEnd.CopyConsole();
 } catch (const TCopyWithoutMemory& failure) {
-    FrontEnd.ShowError(copyWithoutMemoryText(failure.Bytes));
+    FrontEnd.ShowError(CopyWithoutMemoryText(failure.Bytes));
 } catch (...) {
-    RethrowAsFailureOf("Cannot copy the console");
+    RethrowAsFailureOf(CopyFailedAction);
 }
 
 void TMainWindowLogic::CopyFailedForMemory(std::size_t bytes) noexcept
 {
     try {
-        FrontEnd.ShowErrorLater(copyWithoutMemoryText(bytes));
+        FrontEnd.ShowErrorLater(CopyWithoutMemoryText(bytes));
     } catch (const std::exception&) {
         // Not even the box's text fits: standard error is all that is left.
         std::fputs("VelmorWrapper: not enough memory to copy the console\n", stderr);
@@ -119,7 +102,7 @@ try {
     FrontEnd.ClearConsole();
     FrontEnd.EnableItem(TMenuItem::Copy, false);
 } catch (...) {
-    RethrowAsFailureOf("Cannot clear the console");
+    RethrowAsFailureOf(ClearFailedAction);
 }
 
 } // namespace window

@@ -3,12 +3,10 @@
 #include "platform/ConsoleText.h"
 #include "server/OutgoingQueue.h"
 #include "window/CommandHistory.h"
-#include "window/ConsoleLog.h"
 #include "window/ConsoleSave.h"
-#include "window/DroppedOutput.h"
 #include "window/MainWindowFrontEnd.h"
-#include "window/ServerConsoleText.h"
 #include "window/ServerRestart.h"
+#include "window/ServerRun.h"
 
 #include <functional>
 #include <list>
@@ -24,21 +22,18 @@ struct ProcessEnd;
 namespace prefs {
 class TSettingsFile;
 }
-namespace server {
-class TVelmorController;
-}
 
 namespace window {
 
 // What the main window does, whatever toolkit shows it: the commands of the File, Edit and
 // Options menus, the command entry, the console font and the server's text on its way to the
-// console. It owns the settings file and the server's controller and reaches the screen only
-// through its front end. The handlers keep the window's names; a front end forwards each
-// control's event to one of them, through Guarded.
+// console. It owns the settings file and the current or last server run (a TServerRun) and reaches
+// the screen only through its front end. The handlers keep the window's names; a front end
+// forwards each control's event to one of them, through Guarded.
 //
 // Split by menu: MainWindowLogic.cpp (life, console, Edit menu), ServerCommands.cpp (File menu,
 // server location, closing), ServerRestartCommands.cpp, CommandEntry.cpp, ConsoleFontCommands.cpp.
-class TMainWindowLogic {
+class TMainWindowLogic : private TServerRunWindow {
 public:
     // Opens the settings file at settingsPath and shows the stored console font; an unreadable
     // file or font style is told in the error box. mainThread serves the server's hand-overs; a
@@ -105,23 +100,23 @@ public:
     // Whether a Save Console As is still writing its file.
     bool SavingConsole() const;
 
-    // The current or last server run, or none before the first start.
-    std::shared_ptr<server::TVelmorController> Controller;
-    std::unique_ptr<prefs::TSettingsFile> IniFile;
-
 private:
-    void StartServer();
+    // What tests may see of the run and do with it, through the logic's own paths.
+    friend class TMainWindowLogicProbe;
+
+    // TServerRunWindow: the run's text, boxes and end.
+    void ShowRunText(std::string_view utf8) override;
+    void ShowErrorLater(const std::string& message) override;
+    void RunEndedByItself(const platform::ProcessEnd& end) override;
+
+    // Where the current run is replaced (by a new one, or by none as the window goes): the run
+    // dropped ends its server, and nothing of it is reached afterwards.
+    void ReplaceRun(std::unique_ptr<TServerRun> next);
+    bool ServerRunning() const;
     void StopServer();
-    // One chunk of the server's output or error output on its way to the console; without the
-    // memory for it, it is dropped and counted in Drops.
-    void ShowServerText(const std::string& Bytes, bool Error);
-    void ShowText(std::string_view Utf8);
-    // As a run ends: the run's total of dropped bytes, when the console has not told it yet.
-    void TellDroppedTotal();
     // Shows the open-file dialog until the operator chooses a path that the settings file can
     // hold, or cancels.
     std::optional<std::string> LocateServer();
-    void ServerEnded(const platform::ProcessEnd& End);
     // The start itself, for the operator's Start and for a restart.
     void StartRun();
     void ApplyStoredConsoleFont();
@@ -129,10 +124,9 @@ private:
 
     TMainWindowFrontEnd& FrontEnd;
     std::shared_ptr<platform::MainThreadInvoker> MainThread;
+    std::unique_ptr<prefs::TSettingsFile> IniFile;
     // The lines sent in this run, for Up and Down in the entry.
     TCommandHistory CommandHistory;
-    TServerConsoleText ServerText;
-    TDroppedOutput Drops;
 
     // Restarting a server that ended by itself.
     void ReadRestartOnEnd();
@@ -141,19 +135,19 @@ private:
     void RestartDue();
     // Ends the wait without a restart; the ended run is reaped and the menu shows it stopped.
     void CancelRestart();
+    bool RestartWaiting() const;
     bool RestartChecked = false;
-    bool RestartWaiting = false;
     TServerRestart Restart;
 
     // The log of every run and File > Save Console As.
-    // A new run: a new log when the item is checked.
-    void StartLog();
     // Whether the item is checked: read once from the settings, so that a start without a log
     // costs nothing.
     bool KeepingLog = false;
     std::string LogFolder;
-    std::unique_ptr<TConsoleLog> Log;
     std::list<std::unique_ptr<TConsoleSave>> Saves;
+
+    // Last, so that it goes first: its server ends before anything it reaches goes.
+    std::unique_ptr<TServerRun> Run;
 };
 
 } // namespace window

@@ -2,10 +2,14 @@
 
 #include "window/ProgramNotice.h"
 
+#include <chrono>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
-// Texts of the program that every front end shows the same way, as UTF-8.
+// The texts that the program shows, as UTF-8, each in one place for every front end: the window's
+// own lines in the console, its questions, the error box's messages and the tray icon's tooltips.
+// A text that names a number is made from the constant that the program acts on.
 namespace window {
 
 // The server project's addresses behind the Help menu's three link items.
@@ -28,5 +32,51 @@ inline std::string ErrorBoxText(std::string_view message)
         text += '.';
     return text;
 }
+
+// The tray icon's tooltips: as ever, after the server ended by itself, while a restart waits.
+inline constexpr char TrayTooltip[] = "Velmor Wrapper";
+inline constexpr char TrayTooltipServerEnded[] = "Velmor Wrapper \u2014 server ended";
+inline constexpr char TrayTooltipRestarting[] = "Velmor Wrapper \u2014 restarting";
+
+// The confirmation questions.
+inline constexpr char StopQuestion[] = "Are you sure you want to shut down Velmor?";
+inline constexpr char ExitQuestion[] = "Do you want to exit and shut down Velmor?";
+
+// The window's lines in the console, without their line end.
+std::string StartingText(std::string_view exePath);
+std::string StoppingText(std::string_view exePath);
+inline constexpr char DoneText[] = "Done.";
+// `how`: EndedHowText's words.
+std::string EndedByItselfText(std::string_view how);
+std::string EndedHowText(bool bySignal, int exitCode, std::string_view signalName);
+std::string RestartingText(std::chrono::seconds delay);
+std::string NotRestartingText(int ends, std::chrono::seconds within);
+inline constexpr char RestartCancelledText[] = "Restart cancelled.";
+std::string DroppedOutputText(std::size_t bytes);
+std::string LogStoppedText(std::string_view reason);
+
+// What the error box says.
+std::string InputStalledText(std::size_t waiting);
+std::string CopyWithoutMemoryText(std::size_t bytes);
+std::string PathNotStorableText(std::string_view path);
+// `characters`: the characters the code page lacks, each quoted, separated by ", ".
+std::string LineNotCarriedText(std::string_view characters);
+std::string PasteTooLongText(std::size_t limit);
+std::string SaveFailedText(std::string_view reason);
+
+// What failed, as the error box names it before the reason ("Cannot start Velmor: …").
+inline constexpr char StartFailedAction[] = "Cannot start Velmor";
+inline constexpr char LocationFailedAction[] = "Cannot change the server's location";
+inline constexpr char CloseFailedAction[] = "Cannot close the window";
+inline constexpr char SettingsSaveFailedAction[] = "Cannot save the settings";
+inline constexpr char SendFailedAction[] = "Cannot send to Velmor";
+inline constexpr char EchoFailedAction[] = "Cannot show the line sent to Velmor";
+inline constexpr char RecallFailedAction[] = "Cannot bring back a sent line";
+inline constexpr char FontFailedAction[] = "Cannot change the console font";
+inline constexpr char LogSettingFailedAction[] = "Cannot change the log setting";
+inline constexpr char SaveConsoleFailedAction[] = "Cannot save the console";
+inline constexpr char CopyFailedAction[] = "Cannot copy the console";
+inline constexpr char ClearFailedAction[] = "Cannot clear the console";
+inline constexpr char CommandFailedAction[] = "Cannot carry out the command";
 
 } // namespace window

@@ -1,19 +1,15 @@
 // Locating, starting and stopping the server, and what happens whenever the window closes.
 #include "window/MainWindowLogic.h"
 
-#include "window/ServerFolder.h"
-
 #include "platform/ConsoleText.h"
-#include "platform/FailureReason.h"
-#include "platform/Utf8Stream.h"
+#include "platform/ProcessWatch.h"
 #include "prefs/SettingsFile.h"
 #include "prefs/SettingsNames.h"
 #include "prefs/StorableValue.h"
-#include "server/VelmorController.h"
 #include "window/CommandFailure.h"
+#include "window/ProgramTexts.h"
 
 #include <filesystem>
-#include <new>
 #include <system_error>
 
 namespace window {
@@ -27,19 +23,6 @@ bool namesExistingFile(const std::string& path)
     const std::filesystem::path file(std::u8string(path.begin(), path.end()));
     std::error_code unreadable;  // a path that cannot be looked at names no file the server could run
     return std::filesystem::is_regular_file(file, unreadable);
-}
-
-// A line for the console, with what is not UTF-8 in it shown as U+FFFD.
-std::string consoleLine(const std::string& text)
-{
-    platform::TUtf8Stream stream;
-    return std::string(stream.take(text + platform::ConsoleLineEnd));
-}
-
-// "Starting Velmor in <path>..." and the line end; the full path, not its folder.
-std::string announcement(const char* verb, const server::TVelmorController& controller)
-{
-    return consoleLine(std::string(verb) + " Velmor in " + controller.ExePath + "...");
 }
 
 } // namespace
@@ -64,56 +47,17 @@ try {
         }
     }
 
-    Controller = server::TVelmorController::Create(path, WorkingDirectoryOf(path), MainThread);
-    // Connected before the start, so that no output of the new run arrives unconnected.
-    Controller->OnOutput = [this](server::TVelmorController&, const std::string& text) { ShowServerText(text, false); };
-    Controller->OnError = [this](server::TVelmorController&, const std::string& text) { ShowServerText(text, true); };
-    Controller->OnOutputDropped = [this](server::TVelmorController&, std::size_t bytes) { Drops.Dropped(bytes); };
-    // The box opens after the hand-over, not inside it, so output keeps arriving under it.
-    Controller->OnInputStalled = [this](server::TVelmorController&, std::size_t waiting) {
-        FrontEnd.ShowErrorLater(
-            "The server is not reading its input: " + std::to_string(waiting) + " bytes are waiting.");
-    };
-    Controller->OnInputFailed = [this](server::TVelmorController&, const std::string& message) {
-        FrontEnd.ShowErrorLater(message);
-    };
-    Controller->OnServerEnded = [this](server::TVelmorController&, const platform::ProcessEnd& end) { ServerEnded(end); };
+    TServerRunWindow& runWindow = *this;
+    ReplaceRun(std::make_unique<TServerRun>(runWindow, path, MainThread));
     FrontEnd.ShowServerEnded(false);
-    ServerText.Reset();
-    Drops.Reset();
-    StartLog();
-    StartServer();
+    if (KeepingLog)
+        Run->KeepLog(LogFolder);
+    Run->Start();
     Restart.RunStarted(FrontEnd.Now());
     FrontEnd.EnableItem(TMenuItem::Start, false);
     FrontEnd.EnableItem(TMenuItem::Stop, true);
 } catch (...) {
-    RethrowAsFailureOf("Cannot start Velmor");
-}
-
-// Memory running short drops the chunk, never the hand-over: the pump goes on draining the pipes.
-void TMainWindowLogic::ShowServerText(const std::string& Bytes, bool Error)
-try {
-    const std::string_view text = Error ? ServerText.Error(Bytes) : ServerText.Output(Bytes);
-    if (Error)
-        AppendText(TServerConsoleText::kErrorMark);
-    AppendText(text);
-} catch (const std::bad_alloc&) {
-    Drops.Dropped(Bytes.size());
-}
-
-void TMainWindowLogic::StartServer()
-{
-    if (!Controller)
-        return;
-    AppendText(announcement("Starting", *Controller));
-    try {
-        Controller->Start();
-    } catch (const std::exception& failure) {
-        // Whatever stopped the start (memory, threads, descriptors) is told as a failed launch.
-        if (platform::namesWhatFailed(failure))
-            throw;
-        throw platform::LaunchError(Controller->ExePath, failure);
-    }
+    RethrowAsFailureOf(StartFailedAction);
 }
 
 void TMainWindowLogic::VelmorLocationItemClick()
@@ -124,7 +68,7 @@ try {
     IniFile->WriteString(prefs::kServerSection, prefs::kExePathKey, *chosen);
     IniFile->UpdateFile();
 } catch (...) {
-    RethrowAsFailureOf("Cannot change the server's location");
+    RethrowAsFailureOf(LocationFailedAction);
 }
 
 std::optional<std::string> TMainWindowLogic::LocateServer()
@@ -134,18 +78,16 @@ std::optional<std::string> TMainWindowLogic::LocateServer()
         if (!chosen || prefs::IsStorableValue(*chosen))
             return chosen;
         // Stored, it would come back as another path, or spill into further lines of the file.
-        FrontEnd.ShowError("The settings file cannot hold the path \"" + *chosen
-            + "\": a path must not hold a line break, nor end in a blank or a control character. "
-              "Choose another file");
+        FrontEnd.ShowError(PathNotStorableText(*chosen));
     }
 }
 
 void TMainWindowLogic::StopItemClick()
 {
     // No server runs during a restart's wait: there is nothing to ask about.
-    if (RestartWaiting)
+    if (RestartWaiting())
         return CancelRestart();
-    if (FrontEnd.Confirm("Are you sure you want to shut down Velmor?") != TAnswer::Yes)
+    if (FrontEnd.Confirm(StopQuestion) != TAnswer::Yes)
         return;
     StopServer();
     FrontEnd.EnableItem(TMenuItem::Start, true);
@@ -155,21 +97,21 @@ void TMainWindowLogic::StopItemClick()
 // A server that cannot be stopped throws before "Done.", leaving the run and the menu as they are.
 void TMainWindowLogic::StopServer()
 {
-    if (!Controller)
-        return;
-    TellDroppedTotal();
-    AppendText(announcement("Stopping", *Controller));
-    Controller->Stop();
-    AppendText(consoleLine("Done."));
+    if (Run)
+        Run->Stop();
+}
+
+bool TMainWindowLogic::ServerRunning() const
+{
+    return Run && Run->IsRunning();
 }
 
 // The run stays as it is: Stop still asks, reaps the server and writes its lines.
-void TMainWindowLogic::ServerEnded(const platform::ProcessEnd& End)
+void TMainWindowLogic::RunEndedByItself(const platform::ProcessEnd& End)
 {
-    const std::string how = End.killedBySignal() ? "killed by signal " + End.signalName
-                                                 : "exit code " + std::to_string(End.exitCode);
-    TellDroppedTotal();
-    AppendText(consoleLine("Velmor ended by itself (" + how + ")."));
+    Run->TellDroppedTotal();
+    AppendText(EndedByItselfText(EndedHowText(End.killedBySignal(), End.exitCode, End.signalName))
+        + platform::ConsoleLineEnd);
     FrontEnd.ShowServerEnded(true);
     RestartAfterEnd();
 }
@@ -181,17 +123,17 @@ void TMainWindowLogic::ExitItemClick()
 
 bool TMainWindowLogic::FormCloseQuery()
 try {
-    if (Controller && Controller->IsRunning() && !RestartWaiting)
-        return FrontEnd.Confirm("Do you want to exit and shut down Velmor?") == TAnswer::Yes;
+    if (ServerRunning() && !RestartWaiting())
+        return FrontEnd.Confirm(ExitQuestion) == TAnswer::Yes;
     return true;
 } catch (...) {
-    RethrowAsFailureOf("Cannot close the window");
+    RethrowAsFailureOf(CloseFailedAction);
 }
 
 void TMainWindowLogic::FormClose()
 {
-    if (RestartWaiting) {
-        RestartWaiting = false;
+    if (RestartWaiting()) {
+        Run->SetRestartWaiting(false);
         FrontEnd.CancelRestartTimer();
     }
     StopServer();
@@ -215,7 +157,7 @@ void TMainWindowLogic::FormDestroy()
         try {
             IniFile->UpdateFile();
         } catch (...) {
-            RethrowAsFailureOf("Cannot save the settings");
+            RethrowAsFailureOf(SettingsSaveFailedAction);
         }
     });
 }

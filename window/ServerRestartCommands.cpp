@@ -5,8 +5,8 @@
 #include "platform/ConsoleText.h"
 #include "prefs/SettingsFile.h"
 #include "prefs/SettingsNames.h"
-#include "server/VelmorController.h"
 #include "window/CommandFailure.h"
+#include "window/ProgramTexts.h"
 
 #include <exception>
 #include <string>
@@ -15,12 +15,17 @@ namespace window {
 namespace {
 
 // The window's own lines here are ASCII: they need no check on their way to the console.
-std::string restartLine(const char* text)
+std::string restartLine(const std::string& text)
 {
-    return std::string(text) + platform::ConsoleLineEnd;
+    return text + platform::ConsoleLineEnd;
 }
 
 } // namespace
+
+bool TMainWindowLogic::RestartWaiting() const
+{
+    return Run && Run->RestartWaiting();
+}
 
 void TMainWindowLogic::ReadRestartOnEnd()
 {
@@ -32,14 +37,14 @@ void TMainWindowLogic::RestartItemClick()
 {
     RestartChecked = !RestartChecked;
     FrontEnd.CheckRestartItem(RestartChecked);
-    if (!RestartChecked && RestartWaiting)
+    if (!RestartChecked && RestartWaiting())
         CancelRestart();
     try {
         // The key appears only now, so that a file the operator never changed this way stays as it was.
         IniFile->WriteString(prefs::kServerSection, prefs::kRestartOnEndKey, RestartChecked ? "1" : "0");
         IniFile->UpdateFile();
     } catch (...) {
-        RethrowAsFailureOf("Cannot save the settings");
+        RethrowAsFailureOf(SettingsSaveFailedAction);
     }
 }
 
@@ -48,10 +53,10 @@ void TMainWindowLogic::RestartAfterEnd()
     if (!RestartChecked)
         return;
     if (Restart.RunEnded(FrontEnd.Now()) == TServerRestart::TDecision::GiveUp) {
-        AppendText(restartLine("Velmor ended 3 times within a minute of starting: not restarting it."));
+        AppendText(restartLine(NotRestartingText(TServerRestart::ShortRunsBeforeGivingUp, TServerRestart::ShortRun)));
         return;
     }
-    AppendText(restartLine("Restarting Velmor in 10 seconds..."));
+    AppendText(restartLine(RestartingText(TServerRestart::Delay)));
     try {
         FrontEnd.StartRestartTimer(TServerRestart::Delay, [this] { RestartDue(); });
     } catch (const std::exception& failure) {
@@ -59,13 +64,13 @@ void TMainWindowLogic::RestartAfterEnd()
         FrontEnd.ShowErrorLater(CommandFailureText(failure));
         return;
     }
-    RestartWaiting = true;
+    Run->SetRestartWaiting(true);
     FrontEnd.ShowRestarting(true);
 }
 
 void TMainWindowLogic::RestartDue()
 {
-    RestartWaiting = false;
+    Run->SetRestartWaiting(false);
     FrontEnd.ShowRestarting(false);
     const auto showStopped = [this] {
         FrontEnd.EnableItem(TMenuItem::Start, true);
@@ -74,7 +79,7 @@ void TMainWindowLogic::RestartDue()
     Guarded([&] {
         try {
             // The ended run is reaped first, as Stop would, but without its lines.
-            Controller->Stop();
+            Run->Reap();
             StartRun();
         } catch (...) {
             // A launch that fails ends the restarts: its box tells why, and Start is there to try again.
@@ -82,18 +87,18 @@ void TMainWindowLogic::RestartDue()
             throw;
         }
         // The operator cancelled the dialog that asks for a server that is gone.
-        if (!Controller->IsRunning())
+        if (!ServerRunning())
             showStopped();
     });
 }
 
 void TMainWindowLogic::CancelRestart()
 {
-    RestartWaiting = false;
+    Run->SetRestartWaiting(false);
     FrontEnd.CancelRestartTimer();
     FrontEnd.ShowRestarting(false);
-    AppendText(restartLine("Restart cancelled."));
-    Controller->Stop();
+    AppendText(restartLine(RestartCancelledText));
+    Run->Reap();
     FrontEnd.EnableItem(TMenuItem::Start, true);
     FrontEnd.EnableItem(TMenuItem::Stop, false);
 }

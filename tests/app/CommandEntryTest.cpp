@@ -1,7 +1,7 @@
 // The entry strip: typed lines reach the server and are echoed.
 #include "MainFormFixture.h"
 
-#include "server/VelmorController.h"
+#include "window/MainWindowLogicProbe.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -70,7 +70,7 @@ private slots:
         QTRY_VERIFY(transcript(*window).endsWith("...\nhelp\n"));
         QCOMPARE(window->SendEdit->text(), QString());
         QCOMPARE(QApplication::focusWidget(), window->SendEdit);
-        window->Logic->Controller->Stop();
+        window::TMainWindowLogicProbe::EndRun(*window->Logic);
     }
 
     void withoutAControllerALineLeavesNoTrace()
@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(transcript(*window), transcriptBefore);
         QTest::qWait(2500);
         QCOMPARE(dialogs.errors.size(), 2);
-        window->Logic->Controller->Stop();
+        window::TMainWindowLogicProbe::EndRun(*window->Logic);
     }
 
     // Pasted through the clipboard with Ctrl+V into an entry that holds "say " with the caret at

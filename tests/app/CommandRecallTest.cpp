@@ -1,7 +1,7 @@
 // Up and Down in the entry bring back the lines sent in this run.
 #include "MainFormFixture.h"
 
-#include "server/VelmorController.h"
+#include "window/MainWindowLogicProbe.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -79,7 +79,7 @@ private slots:
         window->ClearItem->trigger();
         dialogs.confirmAnswers = {true};
         window->StopItem->trigger();
-        QVERIFY(!window->Logic->Controller->IsRunning());
+        QVERIFY(!window::TMainWindowLogicProbe::ServerRunning(*window->Logic));
         // Echoed though no server takes it, so it counts as sent.
         typeLine(*window, QStringLiteral("help"));
 

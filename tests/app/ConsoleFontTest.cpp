@@ -1,7 +1,7 @@
 // The console font from the settings and the font command; settings across restarts.
 #include "MainFormFixture.h"
 
-#include "server/VelmorController.h"
+#include "window/MainWindowLogicProbe.h"
 
 #include <QApplication>
 #include <QFile>
@@ -99,8 +99,8 @@ private slots:
         QVERIFY(window->MainMemo->font().bold());
         window->StartItem->trigger();
         QCOMPARE(dialogs.fileDialogsShown, 1);
-        QVERIFY(window->Logic->Controller->IsRunning());
-        window->Logic->Controller->Stop();
+        QVERIFY(window::TMainWindowLogicProbe::ServerRunning(*window->Logic));
+        window::TMainWindowLogicProbe::EndRun(*window->Logic);
     }
 };
 

@@ -1,7 +1,7 @@
 // The window at start, its layout, and the console view fed by the server.
 #include "MainFormFixture.h"
 
-#include "server/VelmorController.h"
+#include "window/MainWindowLogicProbe.h"
 
 #include <QAccessible>
 #include <QAccessibleTextInterface>
@@ -30,7 +30,7 @@ private slots:
         QVERIFY(!window->CopyItem->isEnabled());
         QVERIFY(!window->StartServerAutomaticallyItem->isEnabled());
         QCOMPARE(QApplication::focusWidget(), window->SendEdit);
-        QVERIFY(!window->Logic->Controller);
+        QVERIFY(!window::TMainWindowLogicProbe::HasRun(*window->Logic));
         QVERIFY(dialogs.errors.isEmpty());
     }
 
@@ -141,9 +141,9 @@ private slots:
         answer.stop();
 
         QCOMPARE(asked, QStringLiteral("Confirm|Are you sure you want to shut down Velmor?"));
-        QVERIFY(window.Logic->Controller->IsRunning());
+        QVERIFY(window::TMainWindowLogicProbe::ServerRunning(*window.Logic));
         QVERIFY(transcript(window).endsWith("while asked\n"));
-        window.Logic->Controller->Stop();
+        window::TMainWindowLogicProbe::EndRun(*window.Logic);
     }
 
     // The question stands in the middle of the screen, wherever the window is.

@@ -1,11 +1,14 @@
 // Locating, starting and stopping the server, and closing the window.
 #include "MainFormFixture.h"
 
-#include "server/VelmorController.h"
+#include "window/MainWindowLogicProbe.h"
 #include "tray/TrayIcon.h"
 
 #include <QFile>
 #include <QTest>
+
+#include <cerrno>
+#include <csignal>
 
 using namespace mainformtest;
 
@@ -30,7 +33,7 @@ private slots:
         dialogs.confirmAnswers = {true};
         window->StopItem->trigger();
         QVERIFY(menusShow(*window, false));
-        QVERIFY(!window->Logic->Controller->IsRunning());
+        QVERIFY(!window::TMainWindowLogicProbe::ServerRunning(*window->Logic));
         QCOMPARE(transcript(*window), "Starting Velmor in " + TestServer + "...\nhello\n"
                 + "Stopping Velmor in " + TestServer + "...\nDone.\n");
     }
@@ -67,7 +70,7 @@ private slots:
         useScript("");
         window->StartItem->trigger();
         QCOMPARE(toolTip(), QStringLiteral("Velmor Wrapper"));
-        window->Logic->Controller->Stop();
+        window::TMainWindowLogicProbe::EndRun(*window->Logic);
     }
 
     void aServerEndedByStopIsNotNoticed()
@@ -104,7 +107,7 @@ private slots:
         auto window = makeWindow();
         window->StartItem->trigger();
         QCOMPARE(dialogs.fileDialogsShown, 2);
-        QVERIFY(window->Logic->Controller && window->Logic->Controller->IsRunning());
+        QVERIFY(window::TMainWindowLogicProbe::ServerRunning(*window->Logic));
         QVERIFY(readAll(settingsPath()).contains("[Server]\r\nExePath=" + TestServer.toLocal8Bit() + "\r\n"));
     }
 
@@ -122,7 +125,7 @@ private slots:
         QVERIFY(transcript(*window).endsWith("Stopping Velmor in " + TestServer + "...\nDone.\n"));
         window->StartItem->trigger();
         QVERIFY(transcript(*window).endsWith("Done.\nStarting Velmor in " + other + "...\n"));
-        window->Logic->Controller->Stop();
+        window::TMainWindowLogicProbe::EndRun(*window->Logic);
     }
 
     void cancellingTheDialogChangesNothing()
@@ -130,7 +133,7 @@ private slots:
         auto window = makeWindow();
         window->StartItem->trigger();
         QCOMPARE(dialogs.fileDialogsShown, 1);
-        QVERIFY(!window->Logic->Controller);
+        QVERIFY(!window::TMainWindowLogicProbe::HasRun(*window->Logic));
         QVERIFY(window->MainMemo->isEmpty());
         QVERIFY(menusShow(*window, false));
         QVERIFY(!QFile::exists(settingsPath()));
@@ -145,7 +148,7 @@ private slots:
         auto window = makeWindow();
         window->VelmorLocationItem->trigger();
         QVERIFY(readAll(settingsPath()).contains("ExePath=" + TestServer.toLocal8Bit()));
-        QVERIFY(!window->Logic->Controller);
+        QVERIFY(!window::TMainWindowLogicProbe::HasRun(*window->Logic));
     }
 
     void aPathTheSettingsCannotHoldIsRefusedAndAskedAgain_data()
@@ -177,7 +180,7 @@ private slots:
             QVERIFY(dialogs.errors.first().contains("The settings file cannot hold the path \"" + chosen + "\""));
         QVERIFY(transcript(*window).startsWith("Starting Velmor in " + started + "...\n"));
         QVERIFY(readAll(settingsPath()).contains("[Server]\r\nExePath=" + started.toLocal8Bit() + "\r\n\r\n"));
-        window->Logic->Controller->Stop();
+        window::TMainWindowLogicProbe::EndRun(*window->Logic);
 
         // The Location command refuses it the same way, and stores nothing then.
         dialogs.files = {chosen};
@@ -196,7 +199,7 @@ private slots:
         window->StartItem->trigger();
         QCOMPARE(dialogs.errors, QStringList{"Cannot start \"" + notExecutable + "\": Permission denied"});
         QVERIFY(menusShow(*window, false));
-        QVERIFY(!window->Logic->Controller->IsRunning());
+        QVERIFY(!window::TMainWindowLogicProbe::ServerRunning(*window->Logic));
     }
 
     void closingWhileRunningAsksFirst()
@@ -209,13 +212,13 @@ private slots:
         QVERIFY(!window->close());
         QCOMPARE(dialogs.questions, QStringList{"Do you want to exit and shut down Velmor?"});
         QVERIFY(window->isVisible());
-        QVERIFY(window->Logic->Controller->IsRunning());
+        QVERIFY(window::TMainWindowLogicProbe::ServerRunning(*window->Logic));
         QCOMPARE(transcript(*window), started);
 
         dialogs.confirmAnswers = {true};
         window->ExitItem->trigger();
         QVERIFY(!window->isVisible());
-        QVERIFY(!window->Logic->Controller->IsRunning());
+        QVERIFY(!window::TMainWindowLogicProbe::ServerRunning(*window->Logic));
         QVERIFY(transcript(*window).endsWith("Stopping Velmor in " + TestServer + "...\nDone.\n"));
     }
 
@@ -237,14 +240,16 @@ private slots:
     {
         storeServerPath(TestServer);
         useScript("lines:1000000000");
-        std::weak_ptr<server::TVelmorController> controller;
+        pid_t server = 0;
         {
             auto window = makeWindow();
             window->StartItem->trigger();
             QTRY_VERIFY(transcript(*window).size() > 100000);
-            controller = window->Logic->Controller;
+            server = window::TMainWindowLogicProbe::ServerId(*window->Logic);
+            QVERIFY(server > 0);
         }
-        QTRY_VERIFY(controller.expired());
+        // Gone, zombie or not: the run did not outlive the window.
+        QTRY_VERIFY(::kill(server, 0) == -1 && errno == ESRCH);
     }
 
     // Options > Restart Server When It Ends.

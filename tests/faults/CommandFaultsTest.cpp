@@ -5,7 +5,7 @@
 #include "ProcessProbe.h"
 #include "tests/faults/FaultInjection.h"
 
-#include "server/VelmorController.h"
+#include "window/MainWindowLogicProbe.h"
 #include "window/ProgramTexts.h"
 
 #include <cerrno>
@@ -114,7 +114,7 @@ TEST_P(StartFaults, AStartThatFailsSaysWhyInWordsAndLeavesNothingRunning)
     }
     EXPECT_EQ(boxes(), std::vector<std::string>{"Cannot start \"" + TestServer + "\": " + GetParam().reason + "."});
     EXPECT_FALSE(frontEnd.MenuShowsRunning());
-    EXPECT_FALSE(logic->Controller->IsRunning());
+    EXPECT_FALSE(window::TMainWindowLogicProbe::ServerRunning(*logic));
     EXPECT_TRUE(servertest::eventually(noChildrenLeft));
     // Nothing of it is in the way of the next start.
     startItem();
@@ -164,7 +164,7 @@ TEST_P(MemoryFaults, AStartShortOfMemory)
     EXPECT_TRUE(std::regex_match(boxes().front(), named)) << boxes().front();
     // Either the start is undone or, past it, the server runs as after any start.
     if (!frontEnd.MenuShowsRunning()) {
-        EXPECT_FALSE(logic->Controller && logic->Controller->IsRunning());
+        EXPECT_FALSE(window::TMainWindowLogicProbe::ServerRunning(*logic));
         EXPECT_TRUE(servertest::eventually(noChildrenLeft));
     }
 }

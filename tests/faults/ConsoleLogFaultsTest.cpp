@@ -3,7 +3,7 @@
 #include "LogicFixture.h"
 #include "ProcessProbe.h"
 
-#include "server/VelmorController.h"
+#include "window/MainWindowLogicProbe.h"
 #include "tests/faults/FaultInjection.h"
 
 #include <cerrno>
@@ -53,7 +53,7 @@ TEST_P(ConsoleLogFaultTest, ARefusedLogIsToldOnceAndTheRunGoesOn)
     withoutNotice.erase(notice, logStopped(refused.reason).size());
     EXPECT_EQ(withoutNotice, starting(TestServer) + "before\nafter\n");
     EXPECT_TRUE(frontEnd.errors.empty());
-    EXPECT_TRUE(logic->Controller->IsRunning());
+    EXPECT_TRUE(window::TMainWindowLogicProbe::ServerRunning(*logic));
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, ConsoleLogFaultTest,

@@ -5,7 +5,7 @@
 #include "ProcessProbe.h"
 #include "tests/faults/FaultInjection.h"
 
-#include "server/VelmorController.h"
+#include "window/MainWindowLogicProbe.h"
 #include "window/ProgramTexts.h"
 
 #include <cerrno>
@@ -92,7 +92,7 @@ TEST_F(ProcessFaults, AServerThatCannotBeKilledIsToldAndStaysRunningUntilAStopWo
     EXPECT_TRUE(frontEnd.console.ends_with(consoleLine("Stopping Velmor in " + TestServer + "...")))
         << frontEnd.console;
     EXPECT_TRUE(frontEnd.MenuShowsRunning());
-    EXPECT_TRUE(logic->Controller->IsRunning());
+    EXPECT_TRUE(window::TMainWindowLogicProbe::ServerRunning(*logic));
     EXPECT_TRUE(servertest::processAlive(server));
     expectRunWhole();
 

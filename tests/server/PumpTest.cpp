@@ -111,7 +111,7 @@ TEST(Pump, EndsAndClosesBothReadEnds)
         ASSERT_EQ(platform::writePipeSome(output.write, "x"), 1u);
 
         auto pump = std::make_shared<server::TVelmorPipeOutputThread>(
-            controller, std::move(output.read), std::move(error.read), mainThread);
+            *controller, std::move(output.read), std::move(error.read), mainThread);
         std::weak_ptr<server::TVelmorPipeOutputThread> watch = pump;
         if (c.stopBeforeRunning) {
             pump->Terminate();

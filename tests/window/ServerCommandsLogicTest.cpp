@@ -3,7 +3,7 @@
 
 #include "platform/AnsiText.h"
 #include "platform/SystemError.h"
-#include "server/VelmorController.h"
+#include "window/MainWindowLogicProbe.h"
 
 #include <fstream>
 #include <ostream>
@@ -31,12 +31,12 @@ TEST_F(LogicTest, StartShowsTheServersStreamsAndStopAsksFirst)
 
     logic->StopItemClick();
     EXPECT_EQ(frontEnd.questions, std::vector<std::string>{"Are you sure you want to shut down Velmor?"});
-    EXPECT_TRUE(logic->Controller->IsRunning());  // No, the default answer here, changes nothing
+    EXPECT_TRUE(window::TMainWindowLogicProbe::ServerRunning(*logic));  // No, the default answer here, changes nothing
     EXPECT_TRUE(frontEnd.MenuShowsRunning());
 
     frontEnd.answers = {TAnswer::Yes};
     logic->StopItemClick();
-    EXPECT_FALSE(logic->Controller->IsRunning());
+    EXPECT_FALSE(window::TMainWindowLogicProbe::ServerRunning(*logic));
     EXPECT_FALSE(frontEnd.MenuShowsRunning());
     EXPECT_TRUE(frontEnd.console.ends_with("ab" + stopping(TestServer)));
 }
@@ -81,8 +81,8 @@ TEST_P(LogicStartWithoutAServer, LocatesItUntilAFileIsChosenAndStoresIt)
     frontEnd.files = {"/nonexistent/other", TestServer};
     makeLogic().StartItemClick();
     EXPECT_EQ(frontEnd.fileDialogsShown, 2);
-    ASSERT_TRUE(logic->Controller);
-    EXPECT_TRUE(logic->Controller->IsRunning());
+    ASSERT_TRUE(window::TMainWindowLogicProbe::HasRun(*logic));
+    EXPECT_TRUE(window::TMainWindowLogicProbe::ServerRunning(*logic));
     EXPECT_NE(settingsText().find("[Server]\r\nExePath=" + TestServer + "\r\n"), std::string::npos);
 }
 
@@ -95,7 +95,7 @@ TEST_F(LogicTest, CancellingTheLocateDialogChangesNothing)
 {
     makeLogic().StartItemClick();
     EXPECT_EQ(frontEnd.fileDialogsShown, 1);
-    EXPECT_FALSE(logic->Controller);
+    EXPECT_FALSE(window::TMainWindowLogicProbe::HasRun(*logic));
     EXPECT_EQ(frontEnd.console, "");
     EXPECT_FALSE(frontEnd.MenuShowsRunning());
     logic->VelmorLocationItemClick();
@@ -205,7 +205,7 @@ TEST_F(LogicTest, AFailedLaunchIsReportedAndLeavesTheServerStopped)
 #endif
     EXPECT_EQ(frontEnd.errors, std::vector<std::string>{"Cannot start \"" + notExecutable + "\": " + reason});
     EXPECT_FALSE(frontEnd.MenuShowsRunning());
-    EXPECT_FALSE(logic->Controller->IsRunning());
+    EXPECT_FALSE(window::TMainWindowLogicProbe::ServerRunning(*logic));
 }
 
 TEST_F(LogicTest, ClosingAsksOnlyWhileTheServerRunsAndStopsIt)
@@ -219,12 +219,12 @@ TEST_F(LogicTest, ClosingAsksOnlyWhileTheServerRunsAndStopsIt)
     makeLogic().StartItemClick();
     EXPECT_FALSE(logic->FormCloseQuery());
     EXPECT_EQ(frontEnd.questions, std::vector<std::string>{"Do you want to exit and shut down Velmor?"});
-    EXPECT_TRUE(logic->Controller->IsRunning());
+    EXPECT_TRUE(window::TMainWindowLogicProbe::ServerRunning(*logic));
 
     frontEnd.answers = {TAnswer::Yes};
     ASSERT_TRUE(logic->FormCloseQuery());
     logic->FormClose();
-    EXPECT_FALSE(logic->Controller->IsRunning());
+    EXPECT_FALSE(window::TMainWindowLogicProbe::ServerRunning(*logic));
     EXPECT_TRUE(frontEnd.console.ends_with(stopping(TestServer)));
 
     logic->ExitItemClick();

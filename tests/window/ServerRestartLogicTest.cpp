@@ -2,7 +2,7 @@
 // test moves it, and the test server.
 #include "LogicFixture.h"
 
-#include "server/VelmorController.h"
+#include "window/MainWindowLogicProbe.h"
 
 #include <filesystem>
 #include <fstream>
@@ -45,7 +45,7 @@ TEST_F(RestartTest, AServerEndingByItselfStartsAgainTenSecondsLater)
     EXPECT_TRUE(frontEnd.console.ends_with(Restarting));
     frontEnd.advance(1ms);
     EXPECT_EQ(frontEnd.console, starting(TestServer) + EndedWith3 + Restarting + starting(TestServer));
-    EXPECT_TRUE(logic->Controller->IsRunning());
+    EXPECT_TRUE(window::TMainWindowLogicProbe::ServerRunning(*logic));
     EXPECT_EQ(frontEnd.restartingShown, false);
     EXPECT_EQ(frontEnd.serverEndedShown, false);
     EXPECT_TRUE(frontEnd.MenuShowsRunning());
@@ -87,7 +87,7 @@ TEST_P(RestartCancelled, DuringTheWaitWithoutAQuestion)
     EXPECT_FALSE(frontEnd.timerPending());
     EXPECT_EQ(frontEnd.restartingShown, false);
     EXPECT_FALSE(frontEnd.MenuShowsRunning());
-    EXPECT_FALSE(logic->Controller->IsRunning());
+    EXPECT_FALSE(window::TMainWindowLogicProbe::ServerRunning(*logic));
     EXPECT_EQ(frontEnd.restartItemChecked, GetParam().checkedAfter);
 
     frontEnd.advance(1h);
@@ -95,7 +95,7 @@ TEST_P(RestartCancelled, DuringTheWaitWithoutAQuestion)
     // The menu's Start starts it again, and asks nothing on the way.
     useScript("");
     logic->StartItemClick();
-    EXPECT_TRUE(logic->Controller->IsRunning());
+    EXPECT_TRUE(window::TMainWindowLogicProbe::ServerRunning(*logic));
     EXPECT_TRUE(frontEnd.questions.empty());
 }
 
@@ -111,7 +111,7 @@ TEST_F(RestartTest, ClosingDuringTheWaitAsksNothingAndEndsIt)
     EXPECT_TRUE(logic->TryClose());
     EXPECT_TRUE(frontEnd.questions.empty());
     EXPECT_FALSE(frontEnd.timerPending());
-    EXPECT_FALSE(logic->Controller->IsRunning());
+    EXPECT_FALSE(window::TMainWindowLogicProbe::ServerRunning(*logic));
 }
 
 struct GuardCase {
@@ -169,7 +169,7 @@ TEST_F(RestartTest, ALaunchThatFailsDuringARestartIsToldAndEndsTheRestarts)
     EXPECT_TRUE(frontEnd.errors[0].starts_with("Cannot start \"" + server + "\": ")) << frontEnd.errors[0];
     EXPECT_TRUE(frontEnd.console.ends_with(Restarting + starting(server)));
     EXPECT_FALSE(frontEnd.MenuShowsRunning());
-    EXPECT_FALSE(logic->Controller->IsRunning());
+    EXPECT_FALSE(window::TMainWindowLogicProbe::ServerRunning(*logic));
     EXPECT_FALSE(frontEnd.timerPending());
     EXPECT_EQ(frontEnd.restartingShown, false);
 }
@@ -184,7 +184,7 @@ TEST_F(RestartTest, ALocateDialogCancelledDuringARestartLeavesTheServerStopped)
     EXPECT_EQ(frontEnd.fileDialogsShown, 1);
     EXPECT_TRUE(frontEnd.errors.empty());
     EXPECT_FALSE(frontEnd.MenuShowsRunning());
-    EXPECT_FALSE(logic->Controller->IsRunning());
+    EXPECT_FALSE(window::TMainWindowLogicProbe::ServerRunning(*logic));
 }
 
 namespace {
