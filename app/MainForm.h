@@ -124,7 +124,7 @@ private:
     // The log of every run and File > Save Console As.
     void CheckKeepLogItem(bool checked) override;
     std::optional<std::string> ChooseSaveFile(const std::string& defaultName) override;
-    window::TranscriptSnapshot ConsoleSnapshot() override;
+    console::TranscriptSnapshot ConsoleSnapshot() override;
 
     TDialogs& Dialogs;
     std::shared_ptr<QtMainThreadInvoker> MainThread;
