@@ -1,8 +1,8 @@
 // The transcript store when memory runs short: an append that cannot get its memory changes
 // nothing held, whichever of its allocations fails, and the store goes on afterwards.
 #include "console/TranscriptStore.h"
+#include "tests/console/RandomBytes.h"
 #include "tests/faults/FaultInjection.h"
-#include "tests/window/RandomBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "console/TranscriptStore.h"
 
 #include "platform/ConsoleText.h"
-#include "tests/window/RandomBytes.h"
+#include "tests/console/RandomBytes.h"
 
 #include <gtest/gtest.h>
 
