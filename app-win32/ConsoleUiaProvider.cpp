@@ -21,12 +21,12 @@ void setBool(VARIANT* result, bool value)
 
 } // namespace
 
-TComPtr<uia::ITextRangeProvider> TConsoleUiaProvider::NewRange(window::TTextSpan span)
+TComPtr<uia::ITextRangeProvider> TConsoleUiaProvider::NewRange(console::TTextSpan span)
 {
     return MakeComObject<TConsoleUiaTextRange>(TComPtr<TConsoleUiaProvider>(this), span);
 }
 
-SAFEARRAY* TConsoleUiaProvider::ArrayOfRange(window::TTextSpan span)
+SAFEARRAY* TConsoleUiaProvider::ArrayOfRange(console::TTextSpan span)
 {
     const TComPtr<uia::ITextRangeProvider> range = NewRange(span);
     SAFEARRAY* array = ::SafeArrayCreateVector(VT_UNKNOWN, 0, 1);
@@ -112,8 +112,8 @@ HRESULT TConsoleUiaProvider::GetSelection(SAFEARRAY** result)
 HRESULT TConsoleUiaProvider::GetVisibleRanges(SAFEARRAY** result)
 {
     return AnswerFor(View, result, [&](const TConsoleView& view) {
-        const window::TranscriptStore& store = view.Transcript();
-        *result = ArrayOfRange(window::ClampedSpan(store, {view.FirstVisibleByte(), store.size()}));
+        const console::TranscriptStore& store = view.Transcript();
+        *result = ArrayOfRange(console::ClampedSpan(store, {view.FirstVisibleByte(), store.size()}));
         return S_OK;
     });
 }

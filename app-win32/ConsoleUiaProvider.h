@@ -3,7 +3,7 @@
 #include "app-win32/ComObject.h"
 #include "app-win32/UiaCore.h"
 #include "app-win32/UiaDeclarations.h"
-#include "window/ConsoleTextUnits.h"
+#include "console/ConsoleTextUnits.h"
 
 namespace win32app {
 
@@ -39,8 +39,8 @@ public:
     HRESULT STDMETHODCALLTYPE get_SupportedTextSelection(uia::SupportedTextSelection* result) override;
 
     // A range of this view's text, or a SAFEARRAY holding one.
-    TComPtr<uia::ITextRangeProvider> NewRange(window::TTextSpan span);
-    SAFEARRAY* ArrayOfRange(window::TTextSpan span);
+    TComPtr<uia::ITextRangeProvider> NewRange(console::TTextSpan span);
+    SAFEARRAY* ArrayOfRange(console::TTextSpan span);
 
 private:
     const TConsoleView* View;

@@ -10,8 +10,8 @@
 
 namespace win32app {
 
-using window::TTextSpan;
-using window::TTextUnit;
+using console::TTextSpan;
+using console::TTextUnit;
 
 namespace {
 
@@ -84,14 +84,14 @@ TConsoleUiaTextRange* TConsoleUiaTextRange::OfThisView(uia::ITextRangeProvider* 
     return ours->Provider == Provider ? ours : nullptr;
 }
 
-std::optional<std::size_t> TConsoleUiaTextRange::EndpointOf(const window::TranscriptStore& store,
+std::optional<std::size_t> TConsoleUiaTextRange::EndpointOf(const console::TranscriptStore& store,
     uia::ITextRangeProvider* range, uia::TextPatternRangeEndpoint endpoint) const
 {
     const TConsoleUiaTextRange* other = OfThisView(range);
     const std::optional<bool> end = isEnd(endpoint);
     if (!other || !end)
         return std::nullopt;
-    return endpointOf(window::ClampedSpan(store, other->Span), *end);
+    return endpointOf(console::ClampedSpan(store, other->Span), *end);
 }
 
 HRESULT TConsoleUiaTextRange::Clone(uia::ITextRangeProvider** result)
@@ -108,8 +108,8 @@ HRESULT TConsoleUiaTextRange::Compare(uia::ITextRangeProvider* range, BOOL* resu
         const TConsoleUiaTextRange* other = OfThisView(range);
         if (!other)
             return E_INVALIDARG;
-        const window::TranscriptStore& store = view.Transcript();
-        *result = window::ClampedSpan(store, Span) == window::ClampedSpan(store, other->Span);
+        const console::TranscriptStore& store = view.Transcript();
+        *result = console::ClampedSpan(store, Span) == console::ClampedSpan(store, other->Span);
         return S_OK;
     });
 }
@@ -118,13 +118,14 @@ HRESULT TConsoleUiaTextRange::CompareEndpoints(uia::TextPatternRangeEndpoint end
     uia::TextPatternRangeEndpoint targetEndpoint, int* result)
 {
     return AnswerFor(Provider->Console(), result, [&](const TConsoleView& view) {
-        const window::TranscriptStore& store = view.Transcript();
+        const console::TranscriptStore& store = view.Transcript();
         const std::optional<bool> end = isEnd(endpoint);
         const std::optional<std::size_t> there = EndpointOf(store, target, targetEndpoint);
         if (!end || !there)
             return E_INVALIDARG;
         // How many characters apart, as the system's edit controls answer.
-        const auto here = static_cast<long long>(store.utf16Offset(endpointOf(window::ClampedSpan(store, Span), *end)));
+        const auto here
+            = static_cast<long long>(store.utf16Offset(endpointOf(console::ClampedSpan(store, Span), *end)));
         const auto difference = here - static_cast<long long>(store.utf16Offset(*there));
         *result = static_cast<int>(std::clamp<long long>(difference, INT_MIN, INT_MAX));
         return S_OK;
@@ -137,7 +138,7 @@ HRESULT TConsoleUiaTextRange::ExpandToEnclosingUnit(uia::TextUnit unit)
         const std::optional<TTextUnit> ours = unitFor(unit);
         if (!ours)
             return E_INVALIDARG;
-        Span = window::ExpandedToUnit(view.Transcript(), Span, *ours);
+        Span = console::ExpandedToUnit(view.Transcript(), Span, *ours);
         return S_OK;
     });
 }
@@ -158,8 +159,8 @@ HRESULT TConsoleUiaTextRange::FindText(BSTR text, BOOL backward, BOOL ignoreCase
         const std::size_t wanted = text ? ::SysStringLen(text) : 0;
         if (wanted == 0)
             return E_INVALIDARG;
-        const window::TranscriptStore& store = view.Transcript();
-        const TTextSpan span = window::ClampedSpan(store, Span);
+        const console::TranscriptStore& store = view.Transcript();
+        const TTextSpan span = console::ClampedSpan(store, Span);
         std::wstring haystack = platform::win32::wideFromUtf8(store.bytes(span.Start, span.End));
         std::wstring needle(text, wanted);
         if (ignoreCase) {
@@ -212,8 +213,8 @@ HRESULT TConsoleUiaTextRange::GetText(int maxLength, BSTR* result)
     return AnswerFor(Provider->Console(), result, [&](const TConsoleView& view) {
         if (maxLength < -1)
             return E_INVALIDARG;
-        const window::TranscriptStore& store = view.Transcript();
-        const TTextSpan span = window::ClampedSpan(store, Span);
+        const console::TranscriptStore& store = view.Transcript();
+        const TTextSpan span = console::ClampedSpan(store, Span);
         std::size_t end = span.End;
         if (maxLength >= 0)
             end = std::min(end, store.byteAtUtf16(store.utf16Offset(span.Start) + static_cast<std::size_t>(maxLength)));
@@ -234,7 +235,7 @@ HRESULT TConsoleUiaTextRange::Move(uia::TextUnit unit, int count, int* result)
         const std::optional<TTextUnit> ours = unitFor(unit);
         if (!ours)
             return E_INVALIDARG;
-        *result = window::MoveSpan(view.Transcript(), Span, *ours, count);
+        *result = console::MoveSpan(view.Transcript(), Span, *ours, count);
         return S_OK;
     });
 }
@@ -247,7 +248,7 @@ HRESULT TConsoleUiaTextRange::MoveEndpointByUnit(uia::TextPatternRangeEndpoint e
         const std::optional<bool> end = isEnd(endpoint);
         if (!ours || !end)
             return E_INVALIDARG;
-        *result = window::MoveSpanEnd(view.Transcript(), Span, *end, *ours, count);
+        *result = console::MoveSpanEnd(view.Transcript(), Span, *end, *ours, count);
         return S_OK;
     });
 }
@@ -256,13 +257,13 @@ HRESULT TConsoleUiaTextRange::MoveEndpointByRange(uia::TextPatternRangeEndpoint 
     uia::ITextRangeProvider* target, uia::TextPatternRangeEndpoint targetEndpoint)
 {
     return AnswerFor(Provider->Console(), [&](const TConsoleView& view) {
-        const window::TranscriptStore& store = view.Transcript();
+        const console::TranscriptStore& store = view.Transcript();
         const std::optional<bool> end = isEnd(endpoint);
         const std::optional<std::size_t> there = EndpointOf(store, target, targetEndpoint);
         if (!end || !there)
             return E_INVALIDARG;
-        Span = window::ClampedSpan(store, Span);
-        window::SetSpanEnd(Span, *end, *there);
+        Span = console::ClampedSpan(store, Span);
+        console::SetSpanEnd(Span, *end, *there);
         return S_OK;
     });
 }

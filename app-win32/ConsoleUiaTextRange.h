@@ -12,7 +12,7 @@ namespace win32app {
 // rules ask. A range kept over a Clear is brought back into the text on its next use.
 class TConsoleUiaTextRange final : public TComObject<uia::ITextRangeProvider> {
 public:
-    TConsoleUiaTextRange(TComPtr<TConsoleUiaProvider> provider, window::TTextSpan span)
+    TConsoleUiaTextRange(TComPtr<TConsoleUiaProvider> provider, console::TTextSpan span)
         : Provider(std::move(provider)), Span(span)
     {
     }
@@ -46,11 +46,11 @@ private:
     // The range behind a client's pointer when it is one of this view's, else nullptr.
     TConsoleUiaTextRange* OfThisView(uia::ITextRangeProvider* range) const;
     // Where an endpoint of a client's range lies, when the range is this view's and the endpoint valid.
-    std::optional<std::size_t> EndpointOf(const window::TranscriptStore& store, uia::ITextRangeProvider* range,
+    std::optional<std::size_t> EndpointOf(const console::TranscriptStore& store, uia::ITextRangeProvider* range,
         uia::TextPatternRangeEndpoint endpoint) const;
 
     TComPtr<TConsoleUiaProvider> Provider;
-    window::TTextSpan Span;
+    console::TTextSpan Span;
 };
 
 } // namespace win32app

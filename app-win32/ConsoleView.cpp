@@ -1,10 +1,10 @@
 #include "app-win32/ConsoleView.h"
 
 #include "app-win32/WindowClass.h"
+#include "console/ConsoleTail.h"
+#include "console/ConsoleWrap.h"
 #include "platform/SystemError.h"
 #include "platform/win32/WideText.h"
-#include "window/ConsoleTail.h"
-#include "window/ConsoleWrap.h"
 
 #include <algorithm>
 #include <iterator>
@@ -178,7 +178,7 @@ void TConsoleView::Paint()
     ::GetTextMetricsW(buffer, &metrics);
     const int lineSpacing = std::max(1, static_cast<int>(metrics.tmHeight + metrics.tmExternalLeading));
     const int tabWidth = 8 * metrics.tmAveCharWidth;
-    const window::TConsoleMetrics consoleMetrics{static_cast<double>(metrics.tmAveCharWidth),
+    const console::TConsoleMetrics consoleMetrics{static_cast<double>(metrics.tmAveCharWidth),
         static_cast<double>(lineSpacing)};
     if (CharWidths.empty())
         CharWidths.assign(0x10000, -1);
@@ -201,15 +201,15 @@ void TConsoleView::Paint()
     std::vector<std::wstring> rows;
     auto layOutLine = [&](std::size_t from, std::size_t to) {
         const std::string line = Store.bytes(from, to);
-        const std::vector<window::TConsoleRow> wrapped = window::WrapLine(line, width, tabWidth, charWidth);
+        const std::vector<console::TConsoleRow> wrapped = console::WrapLine(line, width, tabWidth, charWidth);
         for (auto row = wrapped.rbegin(); row != wrapped.rend(); ++row)
             rows.push_back(platform::win32::wideFromUtf8(std::string_view(line).substr(row->From, row->To - row->From)));
         return static_cast<double>(wrapped.size() * lineSpacing);
     };
-    const std::size_t budget = window::TailByteBudget(consoleMetrics, width, height);
-    const window::TConsoleTail tail = window::LayOutTail(Store, budget, height, layOutLine);
+    const std::size_t budget = console::TailByteBudget(consoleMetrics, width, height);
+    const console::TConsoleTail tail = console::LayOutTail(Store, budget, height, layOutLine);
 
-    int top = static_cast<int>(window::TailTop(tail, 0, height));
+    int top = static_cast<int>(console::TailTop(tail, 0, height));
     for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
         if (top + lineSpacing > 0 && !row->empty())
             ::TabbedTextOutW(buffer, 0, top, row->c_str(), static_cast<int>(row->size()), 1, &tabWidth, 0);
@@ -224,7 +224,7 @@ void TConsoleView::Paint()
 
     // The scroll bar shows where the view stands: always at the end.
     FirstByteInView = tail.FirstByte;
-    const window::TConsoleScrollBar bar = window::ScrollBarFor(Store.size(), Store.size() - tail.FirstByte);
+    const console::TConsoleScrollBar bar = console::ScrollBarFor(Store.size(), Store.size() - tail.FirstByte);
     SCROLLINFO scroll{};
     scroll.cbSize = sizeof scroll;
     scroll.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;

@@ -2,7 +2,7 @@
 
 #include "app-win32/ConsoleAccessibility.h"
 #include "app-win32/GdiObject.h"
-#include "window/TranscriptStore.h"
+#include "console/TranscriptStore.h"
 
 #include <windows.h>
 
@@ -30,7 +30,7 @@ public:
     HWND Handle() const { return Window; }
     void Append(std::string_view utf8);
     void Clear();
-    const window::TranscriptStore& Transcript() const { return Store; }
+    const console::TranscriptStore& Transcript() const { return Store; }
     // Where the text shown at the last paint starts.
     std::size_t FirstVisibleByte() const { return FirstByteInView; }
     // The rows drawn at the last paint, top to bottom, as the operator sees them.
@@ -55,7 +55,7 @@ private:
     LRESULT CopyText(wchar_t* buffer, std::size_t room) const;
 
     HWND Window = nullptr;
-    window::TranscriptStore Store;
+    console::TranscriptStore Store;
     std::size_t FirstByteInView = 0;
     std::vector<std::wstring> RowsInView;
     TConsoleAccessibility Accessibility;

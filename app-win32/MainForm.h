@@ -74,7 +74,7 @@ public:
     // The log of every run and File > Save Console As.
     void CheckKeepLogItem(bool checked) override;
     std::optional<std::string> ChooseSaveFile(const std::string& defaultName) override;
-    window::TranscriptSnapshot ConsoleSnapshot() override;
+    console::TranscriptSnapshot ConsoleSnapshot() override;
 
 private:
     // Posted to show the errors waiting in LaterErrors.

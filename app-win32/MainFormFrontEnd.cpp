@@ -174,7 +174,7 @@ std::optional<std::string> TMainForm::ChooseSaveFile(const std::string& defaultN
     return SaveFileBox(Window, L"Save Console As", defaultName);
 }
 
-window::TranscriptSnapshot TMainForm::ConsoleSnapshot()
+console::TranscriptSnapshot TMainForm::ConsoleSnapshot()
 {
     return MainMemo->Transcript().snapshot();
 }

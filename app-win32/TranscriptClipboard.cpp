@@ -38,7 +38,7 @@ struct GlobalBlock {
 
 } // namespace
 
-void CopyToClipboard(HWND owner, const window::TranscriptStore& transcript)
+void CopyToClipboard(HWND owner, const console::TranscriptStore& transcript)
 {
     // The transcript's UTF-16 size is known, so the text is converted straight into the block.
     const std::size_t units = transcript.utf16Size();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/TranscriptStore.h"
+#include "console/TranscriptStore.h"
 
 #include <windows.h>
 
@@ -9,6 +9,6 @@ namespace win32app {
 // Puts the whole transcript on the clipboard as Unicode text (the system offers it as ANSI text
 // too). Throws std::runtime_error "Cannot open clipboard" when another program holds it, and
 // std::bad_alloc when the system gives no memory for the text; the clipboard is left as it was.
-void CopyToClipboard(HWND owner, const window::TranscriptStore& transcript);
+void CopyToClipboard(HWND owner, const console::TranscriptStore& transcript);
 
 } // namespace win32app

@@ -1,7 +1,7 @@
 #include "app/ConsoleView.h"
 
 #include "app/ConsoleViewAccessible.h"
-#include "window/ConsoleTail.h"
+#include "console/ConsoleTail.h"
 
 #include <QAccessible>
 #include <QFontMetricsF>
@@ -79,7 +79,7 @@ protected:
 // The last logical lines, laid out top to bottom, enough to fill the text area.
 struct TConsoleView::Tail {
     std::deque<QTextLayout> Lines;
-    window::TConsoleTail Walk;
+    console::TConsoleTail Walk;
 };
 
 TConsoleView::TConsoleView(QWidget* parent)
@@ -266,8 +266,8 @@ TConsoleView::Tail TConsoleView::layoutTail(const QRect& area)
     Tail tail;
     const QFontMetricsF metrics(font());
     const std::size_t budget =
-        window::TailByteBudget({metrics.averageCharWidth(), metrics.lineSpacing()}, area.width(), area.height());
-    tail.Walk = window::LayOutTail(Store, budget, area.height(), [&](std::size_t from, std::size_t to) {
+        console::TailByteBudget({metrics.averageCharWidth(), metrics.lineSpacing()}, area.width(), area.height());
+    tail.Walk = console::LayOutTail(Store, budget, area.height(), [&](std::size_t from, std::size_t to) {
         const std::string bytes = Store.bytes(from, to);
         QTextLayout& layout = tail.Lines.emplace_front(
             QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())), font(), this);
@@ -280,7 +280,7 @@ TConsoleView::Tail TConsoleView::layoutTail(const QRect& area)
 
 qreal TConsoleView::tailTop(const Tail& tail, const QRect& area)
 {
-    return window::TailTop(tail.Walk, area.top(), area.height());
+    return console::TailTop(tail.Walk, area.top(), area.height());
 }
 
 void TConsoleView::layOutLine(QTextLayout& layout, qreal width) const
@@ -303,7 +303,7 @@ void TConsoleView::layOutLine(QTextLayout& layout, qreal width) const
 // The scroll bar shows the share of the transcript in view, always at its end.
 void TConsoleView::syncScrollBar(std::size_t bytesInView)
 {
-    const window::TConsoleScrollBar bar = window::ScrollBarFor(Store.size(), bytesInView);
+    const console::TConsoleScrollBar bar = console::ScrollBarFor(Store.size(), bytesInView);
     ScrollBar->setRange(0, bar.Hidden);
     ScrollBar->setPageStep(bar.PageStep);
     ScrollBar->setValue(bar.Hidden);

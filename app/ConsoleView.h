@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/TranscriptStore.h"
+#include "console/TranscriptStore.h"
 
 #include <QBasicTimer>
 #include <QElapsedTimer>
@@ -34,7 +34,7 @@ public:
     QString text() const;
     void clear();
     bool isEmpty() const { return Store.empty(); }
-    const window::TranscriptStore& transcript() const { return Store; }
+    const console::TranscriptStore& transcript() const { return Store; }
 
     // For tests: the screen rows now in view, top to bottom, and how many bytes of the
     // transcript the latest layout pass read.
@@ -59,7 +59,7 @@ private:
     void scheduleFrame();
     void scheduleAnnouncement(std::uint64_t appendedAt);
 
-    window::TranscriptStore Store;
+    console::TranscriptStore Store;
     QStringEncoder Encoder{QStringEncoder::Utf8, QStringEncoder::Flag::Stateless};
     std::string EncodeBuffer;
     QScrollBar* ScrollBar;

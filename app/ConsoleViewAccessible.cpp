@@ -1,7 +1,7 @@
 #include "app/ConsoleViewAccessible.h"
 
 #include "app/ConsoleView.h"
-#include "window/ConsoleTextUnits.h"
+#include "console/ConsoleTextUnits.h"
 
 #include <QAccessibleWidget>
 #include <QTextBoundaryFinder>
@@ -12,7 +12,7 @@
 
 namespace app {
 
-using window::TranscriptStore;
+using console::TranscriptStore;
 
 namespace {
 
@@ -91,7 +91,7 @@ public:
         case QAccessible::CharBoundary:
             if (pos == transcript.size())
                 return {};
-            to = window::CharacterStartFrom(transcript, pos + 1);
+            to = console::CharacterStartFrom(transcript, pos + 1);
             break;
         case QAccessible::NoBoundary:
             from = 0;
@@ -99,7 +99,7 @@ public:
             break;
         case QAccessible::LineBoundary:
         case QAccessible::ParagraphBoundary: {
-            const window::TTextSpan line = window::LineAround(transcript, pos);
+            const console::TTextSpan line = console::LineAround(transcript, pos);
             from = line.Start;
             to = line.End;
             break;
@@ -158,7 +158,7 @@ private:
     // A word or sentence, found within the line that holds pos.
     QString segmentAt(std::size_t pos, QAccessible::TextBoundaryType boundary, int* startOffset, int* endOffset) const
     {
-        const auto [lineStart, lineEnd] = window::LineAround(store(), pos);
+        const auto [lineStart, lineEnd] = console::LineAround(store(), pos);
         const QString line = decode(store(), lineStart, lineEnd);
         const int lineOffset = utf16(lineStart);
         const qsizetype local = utf16(pos) - lineOffset;
@@ -200,7 +200,7 @@ void announceAppended(TConsoleView& view, std::size_t from)
     if (from >= store.size())
         return;
     if (store.size() - from > AnnouncedBytes)
-        from = window::CharacterStartFrom(store, store.size() - AnnouncedBytes);
+        from = console::CharacterStartFrom(store, store.size() - AnnouncedBytes);
     const auto position = static_cast<int>(std::min<std::size_t>(store.utf16Offset(from), INT_MAX));
     QAccessibleTextInsertEvent inserted(&view, position, decode(store, from, store.size()));
     QAccessible::updateAccessibility(&inserted);
@@ -214,7 +214,7 @@ void announceClearing(TConsoleView& view)
     if (store.empty())
         return;
     const std::size_t shown
-        = store.size() > AnnouncedBytes ? window::CharacterStartFrom(store, AnnouncedBytes) : store.size();
+        = store.size() > AnnouncedBytes ? console::CharacterStartFrom(store, AnnouncedBytes) : store.size();
     QAccessibleTextRemoveEvent removed(&view, 0, decode(store, 0, shown));
     QAccessible::updateAccessibility(&removed);
     QAccessibleTextCursorEvent caret(&view, 0);

@@ -31,7 +31,7 @@ class TExecutableOpenDialog;
 // The program's single window in Qt: it builds the widgets, hands each control's event to the
 // window's logic, and shows what the logic asks for. Its files: MainForm.cpp (life, wiring, help
 // menu), MainFormDesign.cpp (widgets and menus), MainFormFrontEnd.cpp (dialogs, console, menu
-// items, tray), CommandEntry.cpp (the entry's keys and text), ConsoleFontCommands.cpp (Qt fonts).
+// items, tray), MainFormEntry.cpp (the entry's keys and text), MainFormFont.cpp (Qt fonts).
 class TMainForm : public QMainWindow, private window::TMainWindowFrontEnd {
     Q_OBJECT
 public:
@@ -124,7 +124,7 @@ private:
     // The log of every run and File > Save Console As.
     void CheckKeepLogItem(bool checked) override;
     std::optional<std::string> ChooseSaveFile(const std::string& defaultName) override;
-    window::TranscriptSnapshot ConsoleSnapshot() override;
+    console::TranscriptSnapshot ConsoleSnapshot() override;
 
     TDialogs& Dialogs;
     std::shared_ptr<QtMainThreadInvoker> MainThread;

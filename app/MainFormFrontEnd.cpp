@@ -121,7 +121,7 @@ std::optional<std::string> TMainForm::ChooseSaveFile(const std::string& defaultN
     return chosen->toLocal8Bit().toStdString();
 }
 
-window::TranscriptSnapshot TMainForm::ConsoleSnapshot()
+console::TranscriptSnapshot TMainForm::ConsoleSnapshot()
 {
     return MainMemo->transcript().snapshot();
 }

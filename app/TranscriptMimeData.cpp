@@ -12,7 +12,7 @@ const QStringList TextFormats = {QStringLiteral("text/plain"), QStringLiteral("t
 } // namespace
 
 TTranscriptMimeData::TTranscriptMimeData(
-    window::TranscriptSnapshot transcript, std::function<void(std::size_t bytes)> withoutMemory)
+    console::TranscriptSnapshot transcript, std::function<void(std::size_t bytes)> withoutMemory)
     : Transcript(std::move(transcript)), WithoutMemory(std::move(withoutMemory))
 {
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/TranscriptStore.h"
+#include "console/TranscriptStore.h"
 
 #include <QMimeData>
 
@@ -18,7 +18,7 @@ class TTranscriptMimeData : public QMimeData {
 public:
     // withoutMemory is told the bytes of a request that could not get the memory for its text;
     // that request gets nothing, and the program goes on.
-    TTranscriptMimeData(window::TranscriptSnapshot transcript, std::function<void(std::size_t bytes)> withoutMemory);
+    TTranscriptMimeData(console::TranscriptSnapshot transcript, std::function<void(std::size_t bytes)> withoutMemory);
 
     QStringList formats() const override;
     bool hasFormat(const QString& mimeType) const override;
@@ -27,7 +27,7 @@ protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override;
 
 private:
-    window::TranscriptSnapshot Transcript;
+    console::TranscriptSnapshot Transcript;
     std::function<void(std::size_t bytes)> WithoutMemory;
 };
 

@@ -59,7 +59,7 @@ void runEventLoopFor(std::chrono::milliseconds time)
 
 // Whether the transcript holds `text` (shorter than 64 bytes) anywhere, read piece by piece as the
 // view reads it. Nothing here asks for memory: there is none left once the flood has taken it.
-bool holds(const window::TranscriptStore& transcript, std::string_view text)
+bool holds(const console::TranscriptStore& transcript, std::string_view text)
 {
     std::array<char, 128> across;
     std::size_t kept = 0;
@@ -80,7 +80,7 @@ bool holds(const window::TranscriptStore& transcript, std::string_view text)
 }
 
 // Whether the transcript ends with `text`, compared piece by piece.
-bool endsWith(const window::TranscriptStore& transcript, std::string_view text)
+bool endsWith(const console::TranscriptStore& transcript, std::string_view text)
 {
     if (transcript.size() < text.size())
         return false;

@@ -6,8 +6,8 @@
 #include "ProcessMemory.h"
 #include "ServerLogText.h"
 
-#include "window/BlockCompression.h"
-#include "window/TranscriptStore.h"
+#include "console/BlockCompression.h"
+#include "console/TranscriptStore.h"
 
 #include <cstdio>
 #include <exception>
@@ -17,7 +17,7 @@
 namespace {
 
 using namespace bench;
-using window::TranscriptStore;
+using console::TranscriptStore;
 
 constexpr std::size_t Gigabyte = 1000 * 1000 * 1000;
 // The pump hands output over in chunks of this size.
@@ -94,7 +94,7 @@ double compressCpuSecondsPer100Mb()
     const double start = processCpuSeconds();
     std::size_t compressed = 0;
     for (std::size_t i = 0; i < blocks; ++i)
-        compressed += window::transcript::compressBlock(
+        compressed += console::transcript::compressBlock(
             std::string_view(text).substr(i * TranscriptStore::BlockSize, TranscriptStore::BlockSize))
                           .size();
     if (compressed == 0)

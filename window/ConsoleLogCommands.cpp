@@ -27,7 +27,7 @@ try {
 void TMainWindowLogic::SaveConsoleAsItemClick()
 try {
     // The transcript as it stands at the click: what arrives while the dialog is open is not in it.
-    TranscriptSnapshot transcript = FrontEnd.ConsoleSnapshot();
+    console::TranscriptSnapshot transcript = FrontEnd.ConsoleSnapshot();
     std::optional<std::string> path = FrontEnd.ChooseSaveFile(TConsoleSave::DefaultFileName(std::chrono::system_clock::now()));
     if (!path)
         return;

@@ -24,7 +24,7 @@ std::size_t wholeCharacters(std::string_view utf8)
 #endif
 
 // Writes the transcript to the file at path, replacing what it held.
-void writeTranscript(const TranscriptSnapshot& transcript, const std::string& path)
+void writeTranscript(const console::TranscriptSnapshot& transcript, const std::string& path)
 {
     platform::OutputFile file(path, platform::OutputFile::Mode::Replace);
 #ifdef _WIN32
@@ -45,7 +45,7 @@ void writeTranscript(const TranscriptSnapshot& transcript, const std::string& pa
 
 } // namespace
 
-TConsoleSave::TConsoleSave(TranscriptSnapshot transcript, std::string path,
+TConsoleSave::TConsoleSave(console::TranscriptSnapshot transcript, std::string path,
     std::shared_ptr<platform::MainThreadInvoker> mainThread, std::function<void(const std::optional<std::string>&)> onDone)
     : Writer(
           [transcript = std::move(transcript), path = std::move(path)]() -> std::optional<std::string> {

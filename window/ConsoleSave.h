@@ -1,7 +1,7 @@
 #pragma once
 
+#include "console/TranscriptStore.h"
 #include "window/BackgroundFileWork.h"
-#include "window/TranscriptStore.h"
 
 #include <chrono>
 #include <functional>
@@ -22,7 +22,8 @@ class TConsoleSave {
 public:
     // onDone runs on the main thread when the file is written, with why it could not be, if so.
     // Throws std::system_error when no thread can be made.
-    TConsoleSave(TranscriptSnapshot transcript, std::string path, std::shared_ptr<platform::MainThreadInvoker> mainThread,
+    TConsoleSave(console::TranscriptSnapshot transcript, std::string path,
+        std::shared_ptr<platform::MainThreadInvoker> mainThread,
         std::function<void(const std::optional<std::string>& failure)> onDone);
 
     bool Finished() const { return Writer.Finished(); }

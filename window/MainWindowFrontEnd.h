@@ -1,7 +1,7 @@
 #pragma once
 
+#include "console/TranscriptStore.h"
 #include "prefs/ConsoleFont.h"
-#include "window/TranscriptStore.h"
 
 #include <chrono>
 #include <cstddef>
@@ -88,7 +88,7 @@ public:
     // when cancelled.
     virtual std::optional<std::string> ChooseSaveFile(const std::string& defaultName) = 0;
     // The console's whole transcript as it stands now.
-    virtual TranscriptSnapshot ConsoleSnapshot() = 0;
+    virtual console::TranscriptSnapshot ConsoleSnapshot() = 0;
 };
 
 } // namespace window

@@ -1,5 +1,5 @@
 #include "app/ConsoleView.h"
-#include "window/TranscriptStore.h"
+#include "console/TranscriptStore.h"
 
 #include <QAccessible>
 #include <QAccessibleTextInterface>
@@ -109,7 +109,7 @@ private slots:
             QString::fromUtf8("\xF0\x9F\x98\x80 emoji"), QStringLiteral("\u00e9\r\n")};
         QTest::newRow("empty chunks") << QStringList{QString(), QStringLiteral("x"), QString()};
         // A three-byte character that straddles the store's first block boundary.
-        constexpr auto block = static_cast<qsizetype>(window::TranscriptStore::BlockSize);
+        constexpr auto block = static_cast<qsizetype>(console::TranscriptStore::BlockSize);
         QTest::newRow("character across a block") << QStringList{
             QString(block - 1, QLatin1Char('a')), QStringLiteral("\u20ac\u20ac") + QString(block, QLatin1Char('b'))};
     }
@@ -131,7 +131,7 @@ private slots:
     {
         const std::string characters[] = {"a", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF"};
         for (int askEvery : {1, 7, 0}) {
-            window::TranscriptStore store;
+            console::TranscriptStore store;
             std::string text;
             std::vector<std::size_t> starts;
             for (int i = 0; text.size() < 200 * 1024; ++i) {

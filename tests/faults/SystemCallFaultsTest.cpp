@@ -9,10 +9,10 @@
 #include "NumberedLines.h"
 #include "ServerTestSupport.h"
 #include "tests/faults/FaultInjection.h"
+#include "console/TranscriptStore.h"
 #include "platform/QueuedMainThreadInvoker.h"
 #include "window/MainWindowLogic.h"
 #include "window/ProgramTexts.h"
-#include "window/TranscriptStore.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -340,7 +340,7 @@ public:
         FakeFrontEnd::ClearConsole();
     }
 
-    window::TranscriptStore transcript;
+    console::TranscriptStore transcript;
 };
 
 // The hand-over the windows use, drained here as a window's event loop drains it.

@@ -1,8 +1,8 @@
 // The transcript store when memory runs short: an append that cannot get its memory changes
 // nothing held, whichever of its allocations fails, and the store goes on afterwards.
+#include "console/TranscriptStore.h"
+#include "tests/console/RandomBytes.h"
 #include "tests/faults/FaultInjection.h"
-#include "tests/window/RandomBytes.h"
-#include "window/TranscriptStore.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 
 namespace {
 
-using window::TranscriptStore;
-using window::test::randomBytes;
+using console::TranscriptStore;
+using console::test::randomBytes;
 constexpr std::size_t Block = TranscriptStore::BlockSize;
 
 struct TState {

@@ -53,9 +53,9 @@ public:
         return std::exchange(saveFile, std::nullopt);
     }
     // Made when asked, so that appending costs what it did before (the fault tests count allocations).
-    window::TranscriptSnapshot ConsoleSnapshot() override
+    console::TranscriptSnapshot ConsoleSnapshot() override
     {
-        window::TranscriptStore transcript;
+        console::TranscriptStore transcript;
         transcript.append(console);
         return transcript.snapshot();
     }

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-namespace window::transcript {
+namespace console::transcript {
 
 // Compression of the transcript's full blocks, one library per build behind these two calls.
 
@@ -22,4 +22,4 @@ constexpr bool savesEnough(std::size_t compressed, std::size_t raw)
     return compressed * 105 < raw * 100;
 }
 
-} // namespace window::transcript
+} // namespace console::transcript

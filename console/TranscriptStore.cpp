@@ -1,6 +1,6 @@
-#include "window/TranscriptStore.h"
+#include "console/TranscriptStore.h"
 
-#include "window/BlockCompression.h"
+#include "console/BlockCompression.h"
 
 #include "platform/ByteSearch.h"
 #include "platform/ConsoleText.h"
@@ -15,7 +15,7 @@
 #include <new>
 #include <system_error>
 
-namespace window {
+namespace console {
 
 namespace {
 
@@ -476,4 +476,4 @@ std::size_t TranscriptStore::positionOf(std::uint64_t absolute) const
     return static_cast<std::size_t>(std::min<std::uint64_t>(size(), markerLength + (absolute - Dropped)));
 }
 
-} // namespace window
+} // namespace console

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "window/TranscriptStore.h"
+#include "console/TranscriptStore.h"
 
 #include <cstddef>
 
-namespace window {
+namespace console {
 
 // The console's text as assistive technology walks it: by character, word, line or the whole
 // document. Positions are byte offsets into the transcript that start a character (or its end);
@@ -54,4 +54,4 @@ int MoveSpanEnd(const TranscriptStore& store, TTextSpan& span, bool end, TTextUn
 // Sets one end to pos; an end that passes the other takes it along.
 void SetSpanEnd(TTextSpan& span, bool end, std::size_t pos);
 
-} // namespace window
+} // namespace console

@@ -3,7 +3,7 @@
 #include <random>
 #include <string>
 
-namespace window::test {
+namespace console::test {
 
 // `size` bytes that do not compress, the same for the same seed.
 inline std::string randomBytes(std::size_t size, unsigned seed)
@@ -15,4 +15,4 @@ inline std::string randomBytes(std::size_t size, unsigned seed)
     return bytes;
 }
 
-} // namespace window::test
+} // namespace console::test

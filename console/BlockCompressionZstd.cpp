@@ -1,6 +1,6 @@
 // Linux: zstd at its default level. On server logs it keeps 0.17 of the text at 440 MB/s a thread;
 // lz4 is faster but keeps 0.29.
-#include "window/BlockCompression.h"
+#include "console/BlockCompression.h"
 
 #include <new>
 #include <stdexcept>
@@ -8,7 +8,7 @@
 #include <zstd.h>
 #include <zstd_errors.h>
 
-namespace window::transcript {
+namespace console::transcript {
 
 std::vector<char> compressBlock(std::string_view raw)
 {
@@ -34,4 +34,4 @@ void decompressBlock(std::string_view compressed, char* out, std::size_t size)
         throw std::runtime_error("zstd: a block decompressed to the wrong size");
 }
 
-} // namespace window::transcript
+} // namespace console::transcript

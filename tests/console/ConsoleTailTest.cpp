@@ -1,4 +1,4 @@
-#include "window/ConsoleTail.h"
+#include "console/ConsoleTail.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <deque>
 #include <limits>
 
-namespace window::test {
+namespace console::test {
 namespace {
 
 // A console of fixed-width characters: each row holds `Columns` bytes, each row is 1 high.
@@ -123,4 +123,4 @@ TEST(ConsoleTail, TheScrollBarShowsTheShareInViewAtTheEndScaledToFitAnInt)
 }
 
 } // namespace
-} // namespace window::test
+} // namespace console::test

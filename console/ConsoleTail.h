@@ -1,11 +1,11 @@
 #pragma once
 
-#include "window/TranscriptStore.h"
+#include "console/TranscriptStore.h"
 
 #include <cstddef>
 #include <functional>
 
-namespace window {
+namespace console {
 
 // The console shows only the end of its transcript: the last logical lines that fill its text
 // area, each word-wrapped at the area's width by the toolkit that draws it. This finds which
@@ -50,4 +50,4 @@ struct TConsoleScrollBar {
 };
 TConsoleScrollBar ScrollBarFor(std::size_t transcriptSize, std::size_t bytesInView);
 
-} // namespace window
+} // namespace console

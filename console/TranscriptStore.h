@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-namespace window {
+namespace console {
 
 namespace transcript {
 // One huge page: a block costs one page fault instead of hundreds.
@@ -278,4 +278,4 @@ private:
     std::size_t heldUtf16(std::size_t held) const;
 };
 
-} // namespace window
+} // namespace console

@@ -1,14 +1,14 @@
 // Windows: zlib, which Debian builds for mingw-w64 (ntdll's LZNT1 compresses far less, and Wine's
 // only stores). Level 4 keeps 0.20 of server logs at 130 MB/s a thread; the default level, 6,
 // keeps 0.18 at 80 MB/s, too slow for a flood.
-#include "window/BlockCompression.h"
+#include "console/BlockCompression.h"
 
 #include <limits>
 #include <new>
 #include <stdexcept>
 #include <zlib.h>
 
-namespace window::transcript {
+namespace console::transcript {
 
 namespace {
 constexpr int Level = 4;
@@ -40,4 +40,4 @@ void decompressBlock(std::string_view compressed, char* out, std::size_t size)
         throw std::runtime_error("zlib: a block does not decompress to its size");
 }
 
-} // namespace window::transcript
+} // namespace console::transcript

@@ -1,4 +1,4 @@
-#include "window/ConsoleTextUnits.h"
+#include "console/ConsoleTextUnits.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace window::test {
+namespace console::test {
 namespace {
 
 TranscriptStore storeOf(std::string_view text)
@@ -226,4 +226,4 @@ TEST(ConsoleTextUnits, ARangeFromBeforeAClearIsBroughtBackIntoTheText)
 }
 
 } // namespace
-} // namespace window::test
+} // namespace console::test

@@ -1,4 +1,4 @@
-#include "window/ConsoleWrap.h"
+#include "console/ConsoleWrap.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace window::test {
+namespace console::test {
 namespace {
 
 // The rows of `text` in a console of fixed-width characters, `columns` wide, tabs every 4.
@@ -59,4 +59,4 @@ TEST(ConsoleWrapWidths, EachCharacterTakesTheWidthItIsGiven)
 }
 
 } // namespace
-} // namespace window::test
+} // namespace console::test

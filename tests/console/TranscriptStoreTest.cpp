@@ -1,7 +1,7 @@
-#include "window/TranscriptStore.h"
+#include "console/TranscriptStore.h"
 
 #include "platform/ConsoleText.h"
-#include "tests/window/RandomBytes.h"
+#include "tests/console/RandomBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace window::test {
+namespace console::test {
 namespace {
 
 // The logical lines of `text` as [start, end) pairs, found by a plain scan from the front.
@@ -298,4 +298,4 @@ TEST(TranscriptStore, ASnapshotKeepsItsTextThroughLaterAppendsAndAClear)
 }
 
 } // namespace
-} // namespace window::test
+} // namespace console::test

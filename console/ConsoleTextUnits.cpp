@@ -1,8 +1,8 @@
-#include "window/ConsoleTextUnits.h"
+#include "console/ConsoleTextUnits.h"
 
 #include <algorithm>
 
-namespace window {
+namespace console {
 
 namespace {
 
@@ -219,4 +219,4 @@ void SetSpanEnd(TTextSpan& span, bool end, std::size_t pos)
     }
 }
 
-} // namespace window
+} // namespace console

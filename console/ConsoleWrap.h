@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace window {
+namespace console {
 
 // One screen row of a logical line: its bytes [From, To).
 struct TConsoleRow {
@@ -23,4 +23,4 @@ struct TConsoleRow {
 std::vector<TConsoleRow> WrapLine(std::string_view utf8, double width, double tabWidth,
     const std::function<double(char32_t)>& charWidth);
 
-} // namespace window
+} // namespace console

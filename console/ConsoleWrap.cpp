@@ -1,8 +1,8 @@
-#include "window/ConsoleWrap.h"
+#include "console/ConsoleWrap.h"
 
 #include <cmath>
 
-namespace window {
+namespace console {
 namespace {
 
 // The character at `pos` and its length in bytes; the text is valid UTF-8.
@@ -65,4 +65,4 @@ std::vector<TConsoleRow> WrapLine(std::string_view utf8, double width, double ta
     return rows;
 }
 
-} // namespace window
+} // namespace console

@@ -1,9 +1,9 @@
-#include "window/ConsoleTail.h"
+#include "console/ConsoleTail.h"
 
 #include <algorithm>
 #include <climits>
 
-namespace window {
+namespace console {
 namespace {
 
 bool isUtf8Continuation(char byte)
@@ -75,4 +75,4 @@ TConsoleScrollBar ScrollBarFor(std::size_t transcriptSize, std::size_t bytesInVi
         std::max(1, static_cast<int>(bytesInView / scale))};
 }
 
-} // namespace window
+} // namespace console
