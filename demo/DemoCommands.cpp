@@ -59,28 +59,46 @@ Reply answerCommand(std::string_view line, const ServerState& state)
                 "  help          show this list\n"
                 "  status        show the server's state\n"
                 "  say <text>    announce <text> to all players\n"
-                "  stop          shut the server down\n"
-                "  quit <code>   end at once with exit code <code>, as a crash would\n",
-                {}, false};
+                "  stop          save the world and shut the server down\n"
+                "  quit <code>   end at once with exit code <code>, as a crash would\n"
+                "  hang          answer nothing and ignore stop, SIGTERM and Ctrl+C until killed\n",
+                {}};
     }
     if (word == "status")
-        return {"Status: " + statusFigures(state) + "\n", {}, false};
+        return {"Status: " + statusFigures(state) + "\n", {}};
     if (word == "say") {
         if (argument.empty())
-            return {{}, "Usage: say <text>\n", false};
-        return {"[Server] " + std::string(argument) + "\n", {}, false};
+            return {{}, "Usage: say <text>\n"};
+        return {"[Server] " + std::string(argument) + "\n", {}};
     }
     if (word == "quit") {
         // The exit code of a server that fails: a small number, so that every system keeps it whole.
         const std::string code(argument);
         if (code.empty() || code.size() > 3 || !std::all_of(code.begin(), code.end(), [](unsigned char c) { return std::isdigit(c); })
             || std::stoi(code) > 255)
-            return {{}, "Usage: quit <code>, a number from 0 to 255\n", false};
-        return {"Quitting with exit code " + code + ".\n", {}, true, std::stoi(code)};
+            return {{}, "Usage: quit <code>, a number from 0 to 255\n"};
+        return {"Quitting with exit code " + code + ".\n", {}, Next::Exit, std::stoi(code)};
     }
     if (word == "stop")
-        return {"Saving world \"demo\"... done.\nServer stopped.\n", {}, true};
-    return {{}, "Unknown command \"" + std::string(command) + "\". Type \"help\" for a list of commands.\n", false};
+        return {{}, {}, Next::SaveAndStop};
+    if (word == "hang")
+        return {"Hanging: from now on the server answers nothing and ignores every request to stop.\n", {}, Next::Hang};
+    return {{}, "Unknown command \"" + std::string(command) + "\". Type \"help\" for a list of commands.\n"};
+}
+
+std::string stopRequestText(std::string_view what)
+{
+    return std::string(what) + " received: stopping the server.\n";
+}
+
+std::string savingText()
+{
+    return "Saving world \"demo\"...\n";
+}
+
+std::string savedText()
+{
+    return "Saved.\nServer stopped.\n";
 }
 
 } // namespace demo

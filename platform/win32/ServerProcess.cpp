@@ -1,6 +1,7 @@
 #include "platform/ServerProcess.h"
 
 #include "platform/SystemError.h"
+#include "platform/win32/CommandLine.h"
 #include "platform/win32/ProcessCalls.h"
 #include "platform/win32/WideText.h"
 
@@ -134,10 +135,10 @@ ServerProcess ServerProcess::launch(const std::string& exePath, const std::strin
     startup.StartupInfo.hStdError = standardError.get();
     startup.lpAttributeList = handleList.get();
 
-    // The path alone is the command line, quoted so that the server reads a path with blanks as
-    // one word; as the application name it is taken as it stands, without a search.
+    // The command line holds the path alone, quoted; as the application name the path is taken
+    // as it stands, without a search.
     const std::wstring application = win32::wideFromUtf8(exePath);
-    std::wstring commandLine = L"\"" + application + L"\"";
+    std::wstring commandLine = win32::serverCommandLine(application, {});
     const std::wstring directory = win32::wideFromUtf8(workDir);
 
     PROCESS_INFORMATION created{};
