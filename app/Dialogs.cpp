@@ -1,5 +1,6 @@
 #include "app/Dialogs.h"
 
+#include "app/OptionsDialog.h"
 #include "app/ScreenCentre.h"
 #include "window/FontDialogChoice.h"
 #include "window/ProgramTexts.h"
@@ -50,6 +51,12 @@ std::optional<QString> TQtDialogs::ChooseSaveFile(QWidget* parent, const QString
     if (chosen.isEmpty())
         return std::nullopt;
     return chosen;
+}
+
+bool TQtDialogs::EditOptions(QWidget* parent, window::TOptionsDialog& dialog)
+{
+    TOptionsDialogBox box(dialog, [this](QWidget* owner, const QString& message) { ShowError(owner, message); }, parent);
+    return box.exec() == QDialog::Accepted;
 }
 
 std::optional<QFont> TQtDialogs::ChooseFont(QWidget* parent, const QFont& current)

@@ -7,6 +7,10 @@
 class QFileDialog;
 class QWidget;
 
+namespace window {
+struct TOptionsDialog;
+}
+
 namespace app {
 
 // Every question and box the main window shows goes through here, so tests can answer them.
@@ -24,6 +28,8 @@ public:
     // The save dialog titled "Save Console As", offering defaultName; the chosen file, or nothing
     // when cancelled.
     virtual std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& defaultName) = 0;
+    // An options dialog (see window::TOptionsDialog): true when closed with OK, its values edited.
+    virtual bool EditOptions(QWidget* parent, window::TOptionsDialog& dialog) = 0;
 };
 
 // The real dialogs.
@@ -34,6 +40,7 @@ public:
     std::optional<QFont> ChooseFont(QWidget* parent, const QFont& current) override;
     void ShowError(QWidget* parent, const QString& message) override;
     std::optional<QString> ChooseSaveFile(QWidget* parent, const QString& defaultName) override;
+    bool EditOptions(QWidget* parent, window::TOptionsDialog& dialog) override;
 };
 
 // The error box's text: the message, with "." added when it does not end in one.

@@ -43,6 +43,7 @@ void TMainForm::ConnectHandlers()
         {CopyItem, &TMainWindowLogic::CopyItemClick},
         {ClearItem, &TMainWindowLogic::ClearItemClick},
         {VelmorLocationItem, &TMainWindowLogic::VelmorLocationItemClick},
+        {ServerOptionsItem, &TMainWindowLogic::ServerOptionsItemClick},
         {RestartOnEndItem, &TMainWindowLogic::RestartItemClick},
         {FontItem, &TMainWindowLogic::FontItemClick},
         {SaveConsoleAsItem, &TMainWindowLogic::SaveConsoleAsItemClick},
@@ -59,11 +60,13 @@ void TMainForm::ConnectHandlers()
     for (auto [item, handler] : helpItems)
         connect(item, &QAction::triggered, this, [this, handler = handler] { Logic->Guarded([&] { (this->*handler)(); }); });
     connect(SendButton, &QPushButton::clicked, this, [this] { Logic->Guarded([this] { Logic->SendButtonClick(); }); });
-    RestartTimer.setSingleShot(true);
-    connect(&RestartTimer, &QTimer::timeout, this, [this] {
-        if (RestartDue)
-            std::exchange(RestartDue, nullptr)();
-    });
+    for (std::size_t timer = 0; timer < window::TimerCount; ++timer) {
+        Timers[timer].setSingleShot(true);
+        connect(&Timers[timer], &QTimer::timeout, this, [this, timer] {
+            if (TimerDue[timer])
+                std::exchange(TimerDue[timer], nullptr)();
+        });
+    }
     SendEdit->installEventFilter(this);
     SendButton->installEventFilter(this);
 }

@@ -52,6 +52,7 @@ public:
     QAction* ClearItem;
     QMenu* OptionsMenu;
     QAction* VelmorLocationItem;
+    QAction* ServerOptionsItem;
     QAction* RestartOnEndItem;
 
     QAction* KeepLogItem;
@@ -114,10 +115,12 @@ private:
     void FocusEntry() override;
     void ShowServerEnded(bool ended) override;
     void CloseWindow() override;
-    // Restarting a server that ended by itself.
     std::chrono::steady_clock::time_point Now() override;
-    void StartRestartTimer(std::chrono::milliseconds delay, std::function<void()> due) override;
-    void CancelRestartTimer() override;
+    void StartTimer(window::TTimer timer, std::chrono::milliseconds delay, std::function<void()> due) override;
+    void CancelTimer(window::TTimer timer) override;
+    void ShowStopping(bool stopping) override;
+    bool EditOptions(window::TOptionsDialog& dialog) override;
+    // Restarting a server that ended by itself.
     void CheckRestartItem(bool checked) override;
     void ShowRestarting(bool restarting) override;
 
@@ -128,9 +131,9 @@ private:
 
     TDialogs& Dialogs;
     std::shared_ptr<QtMainThreadInvoker> MainThread;
-    // The wait before a restart, and what it calls then.
-    QTimer RestartTimer;
-    std::function<void()> RestartDue;
+    // The logic's timers, and what each calls when it is due.
+    QTimer Timers[window::TimerCount];
+    std::function<void()> TimerDue[window::TimerCount];
 };
 
 } // namespace app

@@ -4,6 +4,7 @@
 #include "app/MainForm.h"
 #include "app/ProgramIcon.h"
 #include "tray/TrayIcon.h"
+#include "window/ProgramTexts.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -88,6 +89,7 @@ void TMainForm::CreateComponents()
 
     OptionsMenu = addMenu(menuBar(), "OptionsMenu", QStringLiteral("&Options"));
     VelmorLocationItem = addItem(OptionsMenu, "VelmorLocationItem", QStringLiteral("Velmor &Location..."));
+    ServerOptionsItem = addItem(OptionsMenu, "ServerOptionsItem", QString::fromUtf8(window::ServerOptionsItemCaption));
     RestartOnEndItem = addItem(OptionsMenu, "RestartOnEndItem", QStringLiteral("&Restart Server When It Ends"));
     RestartOnEndItem->setCheckable(true);
     KeepLogItem = addItem(OptionsMenu, "KeepLogItem", QStringLiteral("&Keep a Log File"));

@@ -3,6 +3,7 @@
 #include "app/ConsoleView.h"
 #include "app/ExecutableOpenDialog.h"
 #include "app/MainForm.h"
+#include "window/ProgramTexts.h"
 #include "app/TranscriptMimeData.h"
 #include "tray/TrayIcon.h"
 
@@ -84,16 +85,28 @@ std::chrono::steady_clock::time_point TMainForm::Now()
     return std::chrono::steady_clock::now();
 }
 
-void TMainForm::StartRestartTimer(std::chrono::milliseconds delay, std::function<void()> due)
+void TMainForm::StartTimer(window::TTimer timer, std::chrono::milliseconds delay, std::function<void()> due)
 {
-    RestartDue = std::move(due);
-    RestartTimer.start(delay);
+    const auto index = static_cast<std::size_t>(timer);
+    TimerDue[index] = std::move(due);
+    Timers[index].start(delay);
 }
 
-void TMainForm::CancelRestartTimer()
+void TMainForm::CancelTimer(window::TTimer timer)
 {
-    RestartTimer.stop();
-    RestartDue = nullptr;
+    const auto index = static_cast<std::size_t>(timer);
+    Timers[index].stop();
+    TimerDue[index] = nullptr;
+}
+
+void TMainForm::ShowStopping(bool stopping)
+{
+    StopItem->setText(QString::fromUtf8(stopping ? window::KillNowCaption : window::StopItemCaption));
+}
+
+bool TMainForm::EditOptions(window::TOptionsDialog& dialog)
+{
+    return Dialogs.EditOptions(this, dialog);
 }
 
 void TMainForm::CheckRestartItem(bool checked)

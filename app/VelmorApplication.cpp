@@ -40,6 +40,10 @@ public:
     {
         return Ending ? std::nullopt : Shown.ChooseSaveFile(parent, defaultName);
     }
+    bool EditOptions(QWidget* parent, window::TOptionsDialog& dialog) override
+    {
+        return !Ending && Shown.EditOptions(parent, dialog);
+    }
     void ShowError(QWidget* parent, const QString& message) override
     {
         if (!Ending)
@@ -87,15 +91,23 @@ int runVelmorWrapper(int argc, char* argv[], TDialogs& shownDialogs)
     std::optional<TMainForm> form;
     try {
         // A termination request (logout, kill) ends the program in order, whatever is on screen:
-        // every event loop ends, a modal box's included, and the window goes, which stops the
-        // server and saves the settings. This also works before the main loop runs (a box shown at
-        // start-up) and after it has ended (a box shown while the window goes).
+        // the server's stop runs first, without a question and within its wait, as output keeps
+        // arriving; then every event loop ends, a modal box's included, and the window goes,
+        // which ends what is left of the server and saves the settings. A second request ends the
+        // wait. This also works before the main loop runs (a box shown at start-up) and after it
+        // has ended (a box shown while the window goes).
         terminationRequest.emplace(platform::watchTerminationSignals(), QSocketNotifier::Read);
-        QObject::connect(&*terminationRequest, &QSocketNotifier::activated, &application, [&dialogs] {
+        QObject::connect(&*terminationRequest, &QSocketNotifier::activated, &application, [&dialogs, &form] {
             if (!platform::takeTerminationRequests())
                 return;
-            dialogs.Ending = true;
-            QCoreApplication::exit(0);
+            const auto end = [&dialogs] {
+                dialogs.Ending = true;
+                QCoreApplication::exit(0);
+            };
+            if (form && form->Logic && !dialogs.Ending)
+                form->Logic->SessionEnding(end);
+            else
+                end();
         });
         form.emplace(prefs::SettingsFilePath(), dialogs);
     } catch (const std::exception& error) {

@@ -5,6 +5,7 @@
 #include "BenchSupport.h"
 #include "FloodLines.h"
 
+#include "window/OptionsDialog.h"
 #include "app/ConsoleView.h"
 #include "app/Dialogs.h"
 #include "app/MainForm.h"
@@ -46,6 +47,7 @@ public:
     std::optional<QFont> ChooseFont(QWidget*, const QFont&) override { return std::nullopt; }
     void ShowError(QWidget*, const QString& message) override { Boxes << message; }
     std::optional<QString> ChooseSaveFile(QWidget*, const QString&) override { return std::nullopt; }
+    bool EditOptions(QWidget*, window::TOptionsDialog&) override { return false; }
 
     QStringList Boxes;
 };

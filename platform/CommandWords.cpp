@@ -77,4 +77,14 @@ CommandWords splitCommandWords(std::string_view text)
     return result;
 }
 
+std::string argumentsProblem(std::string_view text)
+{
+#ifdef _WIN32
+    static_cast<void>(text);
+    return {};
+#else
+    return splitCommandWords(text).error;
+#endif
+}
+
 } // namespace platform

@@ -25,4 +25,9 @@ struct CommandWords {
 
 CommandWords splitCommandWords(std::string_view text);
 
+// Why the system cannot start a server with `text` as its arguments, for the operator, or "":
+// on POSIX the text's quoting (see splitCommandWords); on Windows nothing, as the text goes to the
+// server's command line as it stands.
+std::string argumentsProblem(std::string_view text);
+
 } // namespace platform

@@ -61,6 +61,14 @@ public:
     // the keeper too, so that a later call tries again.
     void killAndReap();
 
+    // Asks the server to end as the system asks a console program, and returns at once: SIGTERM
+    // to its process group on POSIX; Ctrl+C through its console on Windows. Throws StopError when
+    // the system refuses. Does nothing after killAndReap().
+    void askToEnd();
+    // Whether any process of the server's is alive: one of its group on POSIX (an ended server
+    // that is not reaped yet does not count), of its job on Windows. False after killAndReap().
+    bool treeAlive() const;
+
 private:
 #ifdef _WIN32
     // Lets a test put handles with fewer rights in place of the server's.

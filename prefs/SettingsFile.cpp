@@ -124,6 +124,14 @@ void TSettingsFile::WriteInteger(std::string_view section, std::string_view key,
     WriteString(section, key, FormatWholeNumber(value));
 }
 
+void TSettingsFile::DeleteKey(std::string_view section, std::string_view key)
+{
+    if (TIniSection* found = FindSection(section)) {
+        while (const auto entry = FindEntry(*found, key))
+            found->Lines.erase(found->Lines.begin() + static_cast<std::ptrdiff_t>(*entry));
+    }
+}
+
 void TSettingsFile::UpdateFile()
 {
     if (unreadableReason_) {

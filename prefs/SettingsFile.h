@@ -43,6 +43,9 @@ public:
     // Writes the value in plain decimal.
     void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
 
+    // Removes every entry with that key from the section; the section stays, even when empty.
+    void DeleteKey(std::string_view section, std::string_view key);
+
     // Writes the whole content to the file, making the missing folders on its way. On failure
     // throws std::runtime_error with the text Cannot create file "<path>". <reason> and leaves
     // both the file and memory as they were.

@@ -103,6 +103,17 @@ void TVelmorController::Stop()
     Running = false;
 }
 
+void TVelmorController::AskToEnd()
+{
+    if (Running)
+        Process->askToEnd();
+}
+
+bool TVelmorController::TreeAlive() const
+{
+    return Running && Process->treeAlive();
+}
+
 void TVelmorController::Abandon() noexcept
 {
     if (!Running)

@@ -78,6 +78,12 @@ public:
     // the queue would grow beyond TOutgoingQueue::Limit, or when a write to the server's input has
     // failed ("Cannot send to Velmor: <reason>"). Stop drops what still waits.
     void Send(std::string_view Text);
+    // Asks the server to end as the system asks a console program (see
+    // platform::ServerProcess::askToEnd); the run goes on until it ends. Throws
+    // platform::StopError. Does nothing when not running.
+    void AskToEnd();
+    // Whether any process of the server's tree is alive; false when not running.
+    bool TreeAlive() const;
     bool IsRunning() const { return Running; }
     // The server's process while running, else 0.
     platform::ProcessId ServerId() const;

@@ -55,25 +55,38 @@ std::string serverTextOf(const std::string& line)
 
 void TMainWindowLogic::SendButtonClick()
 try {
-    if (Run) {
-        const std::string typed = FrontEnd.EntryText();
-        const std::string line = typed + platform::ConsoleLineEnd;
-        // The line waits in the run's queue until the server takes it. A line that is refused
-        // throws before the echo and the clearing, so the operator keeps what was typed.
-        Run->Send(serverTextOf(line));
-        // Sent: a failure from here on must not leave the line in the entry, to be sent twice.
-        try {
-            AppendText(line);
-            CommandHistory.Remember(typed);
-        } catch (...) {
-            FrontEnd.ClearEntry();
-            RethrowAsFailureOf(EchoFailedAction);
-        }
+    const std::string typed = FrontEnd.EntryText();
+    // Nothing would read it: the entry keeps the line, and the console says that it was not sent.
+    if (!ServerRunning() || RestartWaiting() || Run->End()) {
+        AppendNotice(LineNotSentText);
+        FrontEnd.FocusEntry();
+        return;
     }
+    SendLine(typed, true);
     FrontEnd.ClearEntry();
     FrontEnd.FocusEntry();
 } catch (...) {
     RethrowAsFailureOf(SendFailedAction);
+}
+
+void TMainWindowLogic::SendLine(const std::string& typed, bool remember)
+{
+    const std::string line = typed + platform::ConsoleLineEnd;
+    // The line waits in the run's queue until the server takes it. A line that is refused
+    // throws before the echo, so the operator keeps what was typed.
+    Run->Send(serverTextOf(line));
+    // A stop line typed by hand asks the server to end as a stop does: its end is no crash.
+    if (std::find(Options.StopCommands.begin(), Options.StopCommands.end(), typed) != Options.StopCommands.end())
+        Run->SetEndAsked();
+    // Sent: a failure from here on must not leave the line in the entry, to be sent twice.
+    try {
+        AppendText(line);
+        if (remember)
+            CommandHistory.Remember(typed);
+    } catch (...) {
+        FrontEnd.ClearEntry();
+        RethrowAsFailureOf(EchoFailedAction);
+    }
 }
 
 bool TMainWindowLogic::EntryMayHold(std::size_t length)

@@ -2,6 +2,7 @@
 
 #include "console/TranscriptStore.h"
 #include "prefs/ConsoleFont.h"
+#include "window/OptionsDialog.h"
 
 #include <chrono>
 #include <cstddef>
@@ -26,6 +27,13 @@ enum class TAnswer { Yes, No };
 
 // The menu items whose enabled state the logic decides.
 enum class TMenuItem { Start, Stop, Copy };
+
+// The logic's timers, each pending at most once.
+enum class TTimer {
+    Restart,    // the wait before a server that ended by itself starts again
+    StopCheck,  // a stop's look at whether the server has ended, and its deadline
+};
+inline constexpr std::size_t TimerCount = 2;
 
 // What the main window's logic asks of the toolkit that shows it. Every text is UTF-8; paths are
 // the system's bytes (UTF-8 on Linux). All calls come on the main thread.
@@ -69,13 +77,20 @@ public:
     // Asks the window to close; its close query decides.
     virtual void CloseWindow() = 0;
 
-    // Restarting a server that ended by itself.
-    // The steady clock that a run's length is measured with.
+    // The steady clock that a run's length and a stop's wait are measured with.
     virtual std::chrono::steady_clock::time_point Now() = 0;
-    // Calls `due` once, on the main thread, after `delay`, unless cancelled before; replaces a
-    // call still pending.
-    virtual void StartRestartTimer(std::chrono::milliseconds delay, std::function<void()> due) = 0;
-    virtual void CancelRestartTimer() = 0;
+    // Calls `due` once, on the main thread, after `delay`, unless cancelled before; replaces that
+    // timer's call still pending. Throws std::runtime_error when the system gives no timer.
+    virtual void StartTimer(TTimer timer, std::chrono::milliseconds delay, std::function<void()> due) = 0;
+    virtual void CancelTimer(TTimer timer) = 0;
+
+    // While a stop waits for the server to end, the Stop item kills at once and says so.
+    virtual void ShowStopping(bool stopping) = 0;
+    // The options dialog (Options > Server Options...): true when closed with OK, the edited
+    // values in `dialog`, which its Check has let through.
+    virtual bool EditOptions(TOptionsDialog& dialog) = 0;
+
+    // Restarting a server that ended by itself.
     // The check mark of Options > Restart Server When It Ends.
     virtual void CheckRestartItem(bool checked) = 0;
     // The tray icon's tooltip while a restart waits; false tells the server's end again.

@@ -4,6 +4,7 @@
 #include "prefs/SettingsFile.h"
 #include "prefs/SettingsNames.h"
 #include "window/CommandFailure.h"
+#include "platform/ConsoleText.h"
 #include "window/ProgramTexts.h"
 
 #include <cstdio>
@@ -23,6 +24,10 @@ TMainWindowLogic::TMainWindowLogic(TMainWindowFrontEnd& frontEnd, const std::str
         FrontEnd.ShowError(*IniFile->OpenError());
     ApplyStoredConsoleFont();
     ReadRestartOnEnd();
+    std::optional<std::string> optionsProblem;
+    Options = ReadServerOptions(*IniFile, optionsProblem);
+    if (optionsProblem)
+        FrontEnd.ShowError(*optionsProblem);
     LogFolder = TConsoleLog::FolderBeside(settingsPath);
     KeepingLog = IniFile->ReadString(prefs::kServerSection, prefs::kKeepLogKey, "") == "1";
     FrontEnd.CheckKeepLogItem(KeepingLog);
@@ -33,7 +38,9 @@ TMainWindowLogic::~TMainWindowLogic()
     // Closing stops the server; a program ended by a signal gets here without closing, and a
     // server that cannot be killed now is told on standard error, for no window is left to say it.
     if (RestartWaiting())
-        FrontEnd.CancelRestartTimer();
+        FrontEnd.CancelTimer(TTimer::Restart);
+    if (Stopping())
+        FrontEnd.CancelTimer(TTimer::StopCheck);
     ReplaceRun(nullptr);
     MainThread->reportFaultsTo(nullptr);
     FormDestroy();
@@ -65,7 +72,17 @@ void TMainWindowLogic::AppendText(std::string_view Utf8)
 void TMainWindowLogic::ShowRunText(std::string_view utf8)
 {
     FrontEnd.AppendToConsole(utf8);
+    if (!utf8.empty())
+        AtLineStart = utf8.back() == '\n';
     FrontEnd.EnableItem(TMenuItem::Copy, true);
+}
+
+void TMainWindowLogic::AppendNotice(std::string_view text)
+{
+    std::string line = AtLineStart ? "" : platform::ConsoleLineEnd;
+    line += text;
+    line += platform::ConsoleLineEnd;
+    AppendText(line);
 }
 
 void TMainWindowLogic::ShowErrorLater(const std::string& message)
@@ -100,6 +117,7 @@ void TMainWindowLogic::CopyFailedForMemory(std::size_t bytes) noexcept
 void TMainWindowLogic::ClearItemClick()
 try {
     FrontEnd.ClearConsole();
+    AtLineStart = true;
     FrontEnd.EnableItem(TMenuItem::Copy, false);
 } catch (...) {
     RethrowAsFailureOf(ClearFailedAction);

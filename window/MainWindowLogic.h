@@ -5,6 +5,7 @@
 #include "window/CommandHistory.h"
 #include "window/ConsoleSave.h"
 #include "window/MainWindowFrontEnd.h"
+#include "window/ServerOptions.h"
 #include "window/ServerRestart.h"
 #include "window/ServerRun.h"
 
@@ -61,17 +62,30 @@ public:
     void ClearItemClick();
     // File menu and the server's location.
     void StartItemClick();
+    // Asks, then stops the server (ServerStopCommands.cpp): with stop lines or the signal set in
+    // the server's options, it asks the server to end and waits for it, killing it when the wait
+    // runs out; otherwise it kills it at once. While a stop waits, the item kills at once.
     void StopItemClick();
     void ExitItemClick();
     void VelmorLocationItemClick();
+    // Options > Server Options...: how the server is started and stopped.
+    void ServerOptionsItemClick();
     // Closing: true when the window may close; then FormClose. FormDestroy as it goes.
     bool FormCloseQuery();
     void FormClose();
     // What a front end does when the window is asked to close: FormCloseQuery, then FormClose;
-    // true when the window may go. A server that cannot be stopped is told in the error box, and
-    // the window stays, so that no server runs on that the operator believes gone.
+    // true when the window may go. A server that a stop asks to end first keeps the window open
+    // until it has ended or been killed, and the window is then asked to close again; a second
+    // request during that wait kills at once. A server that cannot be stopped is told in the
+    // error box, and the window stays, so that no server runs on that the operator believes gone.
     bool TryClose();
     void FormDestroy();
+    // The session ends (logout, shutdown, a termination signal): the stop runs without a
+    // question, bounded by its wait, and `ended` is called once nothing runs any more, at once
+    // when nothing does. Called again meanwhile, it kills at once.
+    void SessionEnding(std::function<void()> ended);
+    // Whether a stop waits for the server to end.
+    bool Stopping() const;
     // Command entry: sends the entry's line; Up and Down bring back the lines sent before. A line
     // that the system's 8-bit text cannot carry whole is refused with the box, naming the
     // characters it lacks; the entry keeps it.
@@ -114,6 +128,19 @@ private:
     void ReplaceRun(std::unique_ptr<TServerRun> next);
     bool ServerRunning() const;
     void StopServer();
+    // The stop after the operator's yes (ServerStopCommands.cpp): at once, or asking first.
+    void BeginStop();
+    void CheckStop();
+    // The wait is over: the server has ended (end), or it is killed now.
+    void EndStop(const platform::ProcessEnd* end, bool waitRanOut);
+    void KillNow();
+    void ShowStopped();
+    // A line sent as if typed: refused (throwing) when the server's text cannot carry it,
+    // otherwise queued and echoed, and remembered for Up and Down when `remember`.
+    void SendLine(const std::string& typed, bool remember);
+    // One of the program's own notices, on a line of its own: after a line break when the
+    // console does not stand at a line's start.
+    void AppendNotice(std::string_view text);
     // Shows the open-file dialog until the operator chooses a path that the settings file can
     // hold, or cancels.
     std::optional<std::string> LocateServer();
@@ -125,13 +152,24 @@ private:
     TMainWindowFrontEnd& FrontEnd;
     std::shared_ptr<platform::MainThreadInvoker> MainThread;
     std::unique_ptr<prefs::TSettingsFile> IniFile;
+    TServerOptions Options;
+    // Whether the console's text ends at a line's start.
+    bool AtLineStart = true;
     // The lines sent in this run, for Up and Down in the entry.
     TCommandHistory CommandHistory;
+
+    // Closing or the session's end waits for a stop to end: then the window may go, or `ended`
+    // is called.
+    bool CloseAfterStop = false;
+    bool StopDoneForClose = false;
+    bool InCloseRequest = false;
+    std::function<void()> SessionEnded;
 
     // Restarting a server that ended by itself.
     void ReadRestartOnEnd();
     // After the notice of a server's own end: waits to start it again, or tells why not.
-    void RestartAfterEnd();
+    // True when a restart waits.
+    bool RestartAfterEnd();
     void RestartDue();
     // Ends the wait without a restart; the ended run is reaped and the menu shows it stopped.
     void CancelRestart();

@@ -51,6 +51,21 @@ std::string DroppedOutputText(std::size_t bytes)
     return "(Not enough memory: " + std::to_string(bytes) + " bytes of output dropped.)";
 }
 
+std::string WaitingForEndText(std::chrono::seconds wait)
+{
+    return "Waiting for Velmor to end (at most " + durationWords(wait) + ")...";
+}
+
+std::string StoppedText(std::string_view how)
+{
+    return "Velmor stopped (" + std::string(how) + ").";
+}
+
+std::string NotEndedKilledText(std::chrono::seconds wait)
+{
+    return "Velmor did not end within " + durationWords(wait) + ": killed.";
+}
+
 std::string LogStoppedText(std::string_view reason)
 {
     return "(The log file cannot be written: " + std::string(reason) + ". Logging stops for this run.)";
@@ -87,6 +102,42 @@ std::string PasteTooLongText(std::size_t limit)
 std::string SaveFailedText(std::string_view reason)
 {
     return "Cannot save the console: " + std::string(reason);
+}
+
+std::string StopLineRefusedText(std::string_view line)
+{
+    return "The settings file cannot hold the stop line \"" + std::string(line)
+        + "\": a line must not begin or end with a blank or a control character, and must hold only "
+          "characters of the system's code page";
+}
+
+std::string StopWaitRefusedText(std::string_view text, int most)
+{
+    return "The wait must be a whole number of seconds from 0 to " + std::to_string(most) + ", not \""
+        + std::string(text) + "\"";
+}
+
+std::string StoredStopWaitRefusedText(std::string_view text, int most, int instead)
+{
+    return "The settings file's stop wait \"" + std::string(text) + "\" is no whole number of seconds from 0 to "
+        + std::to_string(most) + ": a stop waits " + durationWords(std::chrono::seconds(instead)) + " instead.";
+}
+
+std::string ArgumentsNotStorableText(std::string_view arguments)
+{
+    return "The settings file cannot hold the arguments \"" + std::string(arguments)
+        + "\": they must not begin or end with a blank or a control character, and must hold only "
+          "characters of the system's code page";
+}
+
+std::string ArgumentsRefusedText(std::string_view problem)
+{
+    return "The arguments cannot be used: " + std::string(problem);
+}
+
+std::string StopWaitHint(int most)
+{
+    return "0 to " + std::to_string(most) + ". A server that has not ended by then is killed.";
 }
 
 } // namespace window

@@ -53,6 +53,13 @@ std::string RestartingText(std::chrono::seconds delay);
 std::string NotRestartingText(int ends, std::chrono::seconds within);
 inline constexpr char RestartCancelledText[] = "Restart cancelled.";
 std::string DroppedOutputText(std::size_t bytes);
+// A stop that asks the server to end: the wait, and how it ended.
+std::string WaitingForEndText(std::chrono::seconds wait);
+std::string StoppedText(std::string_view how);
+std::string NotEndedKilledText(std::chrono::seconds wait);
+inline constexpr char KilledText[] = "Velmor killed.";
+// A line entered while no server reads it.
+inline constexpr char LineNotSentText[] = "Velmor is not running: the line was not sent.";
 std::string LogStoppedText(std::string_view reason);
 
 // What the error box says.
@@ -63,6 +70,29 @@ std::string PathNotStorableText(std::string_view path);
 std::string LineNotCarriedText(std::string_view characters);
 std::string PasteTooLongText(std::size_t limit);
 std::string SaveFailedText(std::string_view reason);
+// The server options' dialog refusing what it holds, and a stored wait that is refused.
+std::string StopLineRefusedText(std::string_view line);
+std::string StopWaitRefusedText(std::string_view text, int most);
+std::string StoredStopWaitRefusedText(std::string_view text, int most, int instead);
+std::string ArgumentsNotStorableText(std::string_view arguments);
+std::string ArgumentsRefusedText(std::string_view problem);
+
+// The Stop item's caption, and the one it has while a stop waits for the server to end.
+inline constexpr char StopItemCaption[] = "S&top Server";
+inline constexpr char KillNowCaption[] = "&Kill Server Now";
+inline constexpr char ServerOptionsItemCaption[] = "Server &Options...";
+
+// Options > Server Options...
+inline constexpr char ServerOptionsTitle[] = "Server Options";
+inline constexpr char StopGroupTitle[] = "Stopping the server";
+inline constexpr char StopLinesLabel[] = "&Lines sent to ask it to end, one a line:";
+inline constexpr char StopLinesHint[] = "Sent in order, as if typed, e.g. save-all then stop.";
+inline constexpr char StopSignalLabel[] = "Also ask it to end as the &system does (SIGTERM; Ctrl+C on Windows)";
+inline constexpr char StopWaitLabel[] = "&Wait for it to end, in seconds:";
+std::string StopWaitHint(int most);
+inline constexpr char StartGroupTitle[] = "Starting the server";
+inline constexpr char ArgumentsLabel[] = "&Arguments:";
+inline constexpr char ArgumentsHint[] = "Given to the server after its path. Quotes group words; nothing else is interpreted.";
 
 // What failed, as the error box names it before the reason ("Cannot start Velmor: …").
 inline constexpr char StartFailedAction[] = "Cannot start Velmor";
@@ -78,5 +108,6 @@ inline constexpr char SaveConsoleFailedAction[] = "Cannot save the console";
 inline constexpr char CopyFailedAction[] = "Cannot copy the console";
 inline constexpr char ClearFailedAction[] = "Cannot clear the console";
 inline constexpr char CommandFailedAction[] = "Cannot carry out the command";
+inline constexpr char ServerOptionsFailedAction[] = "Cannot change the server options";
 
 } // namespace window

@@ -1,4 +1,4 @@
-// Locating, starting and stopping the server, and what happens whenever the window closes.
+// Locating and starting the server, and what a server that ends by itself leaves.
 #include "window/MainWindowLogic.h"
 
 #include "platform/ConsoleText.h"
@@ -82,84 +82,31 @@ std::optional<std::string> TMainWindowLogic::LocateServer()
     }
 }
 
-void TMainWindowLogic::StopItemClick()
-{
-    // No server runs during a restart's wait: there is nothing to ask about.
-    if (RestartWaiting())
-        return CancelRestart();
-    if (FrontEnd.Confirm(StopQuestion) != TAnswer::Yes)
-        return;
-    StopServer();
-    FrontEnd.EnableItem(TMenuItem::Start, true);
-    FrontEnd.EnableItem(TMenuItem::Stop, false);
-}
-
-// A server that cannot be stopped throws before "Done.", leaving the run and the menu as they are.
-void TMainWindowLogic::StopServer()
-{
-    if (Run)
-        Run->Stop();
-}
-
 bool TMainWindowLogic::ServerRunning() const
 {
     return Run && Run->IsRunning();
 }
 
-// The run stays as it is: Stop still asks, reaps the server and writes its lines.
+// The server's own end, told after its last output. Outside a stop, nothing of it may run on
+// beside a new server (holding its port or its world): what it left is ended and it is reaped
+// at once, and the window shows it stopped unless a restart waits.
 void TMainWindowLogic::RunEndedByItself(const platform::ProcessEnd& End)
 {
+    Run->SetEnd(End);
+    if (Run->StopDeadline())
+        return CheckStop();
     Run->TellDroppedTotal();
-    AppendText(EndedByItselfText(EndedHowText(End.killedBySignal(), End.exitCode, End.signalName))
-        + platform::ConsoleLineEnd);
-    FrontEnd.ShowServerEnded(true);
-    RestartAfterEnd();
-}
-
-void TMainWindowLogic::ExitItemClick()
-{
-    FrontEnd.CloseWindow();
-}
-
-bool TMainWindowLogic::FormCloseQuery()
-try {
-    if (ServerRunning() && !RestartWaiting())
-        return FrontEnd.Confirm(ExitQuestion) == TAnswer::Yes;
-    return true;
-} catch (...) {
-    RethrowAsFailureOf(CloseFailedAction);
-}
-
-void TMainWindowLogic::FormClose()
-{
-    if (RestartWaiting()) {
-        Run->SetRestartWaiting(false);
-        FrontEnd.CancelRestartTimer();
+    const std::string how = EndedHowText(End.killedBySignal(), End.exitCode, End.signalName);
+    Run->Reap();
+    // A stop line that the operator typed: the end asked for, not a crash.
+    if (Run->EndAsked()) {
+        AppendNotice(StoppedText(how));
+        return ShowStopped();
     }
-    StopServer();
-}
-
-bool TMainWindowLogic::TryClose()
-{
-    bool closing = false;
-    Guarded([this, &closing] {
-        if (FormCloseQuery()) {
-            FormClose();
-            closing = true;
-        }
-    });
-    return closing;
-}
-
-void TMainWindowLogic::FormDestroy()
-{
-    Guarded([this] {
-        try {
-            IniFile->UpdateFile();
-        } catch (...) {
-            RethrowAsFailureOf(SettingsSaveFailedAction);
-        }
-    });
+    AppendNotice(EndedByItselfText(how));
+    FrontEnd.ShowServerEnded(true);
+    if (!RestartAfterEnd())
+        ShowStopped();
 }
 
 } // namespace window

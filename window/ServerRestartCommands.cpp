@@ -12,15 +12,6 @@
 #include <string>
 
 namespace window {
-namespace {
-
-// The window's own lines here are ASCII: they need no check on their way to the console.
-std::string restartLine(const std::string& text)
-{
-    return text + platform::ConsoleLineEnd;
-}
-
-} // namespace
 
 bool TMainWindowLogic::RestartWaiting() const
 {
@@ -48,24 +39,25 @@ void TMainWindowLogic::RestartItemClick()
     }
 }
 
-void TMainWindowLogic::RestartAfterEnd()
+bool TMainWindowLogic::RestartAfterEnd()
 {
     if (!RestartChecked)
-        return;
+        return false;
     if (Restart.RunEnded(FrontEnd.Now()) == TServerRestart::TDecision::GiveUp) {
-        AppendText(restartLine(NotRestartingText(TServerRestart::ShortRunsBeforeGivingUp, TServerRestart::ShortRun)));
-        return;
+        AppendNotice(NotRestartingText(TServerRestart::ShortRunsBeforeGivingUp, TServerRestart::ShortRun));
+        return false;
     }
-    AppendText(restartLine(RestartingText(TServerRestart::Delay)));
+    AppendNotice(RestartingText(TServerRestart::Delay));
     try {
-        FrontEnd.StartRestartTimer(TServerRestart::Delay, [this] { RestartDue(); });
+        FrontEnd.StartTimer(TTimer::Restart, TServerRestart::Delay, [this] { RestartDue(); });
     } catch (const std::exception& failure) {
         // Told after the hand-over that brought the end; the run stays as it ended.
         FrontEnd.ShowErrorLater(CommandFailureText(failure));
-        return;
+        return false;
     }
     Run->SetRestartWaiting(true);
     FrontEnd.ShowRestarting(true);
+    return true;
 }
 
 void TMainWindowLogic::RestartDue()
@@ -95,9 +87,9 @@ void TMainWindowLogic::RestartDue()
 void TMainWindowLogic::CancelRestart()
 {
     Run->SetRestartWaiting(false);
-    FrontEnd.CancelRestartTimer();
+    FrontEnd.CancelTimer(TTimer::Restart);
     FrontEnd.ShowRestarting(false);
-    AppendText(restartLine(RestartCancelledText));
+    AppendNotice(RestartCancelledText);
     Run->Reap();
     FrontEnd.EnableItem(TMenuItem::Start, true);
     FrontEnd.EnableItem(TMenuItem::Stop, false);

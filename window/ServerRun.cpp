@@ -154,4 +154,14 @@ void TServerRun::Send(std::string_view serverText)
     Controller->Send(serverText);
 }
 
+void TServerRun::AskToEnd()
+{
+    Controller->AskToEnd();
+}
+
+bool TServerRun::TreeAlive() const
+{
+    return Controller->TreeAlive();
+}
+
 } // namespace window

@@ -1,17 +1,20 @@
 #pragma once
 
+#include "platform/ProcessWatch.h"
 #include "platform/SystemTypes.h"
 #include "window/ConsoleLog.h"
 #include "window/DroppedOutput.h"
 #include "window/ServerConsoleText.h"
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 class MainThreadInvoker;
-struct ProcessEnd;
 }
 namespace server {
 class TVelmorController;
@@ -76,6 +79,24 @@ public:
     // Queues the server's bytes for its input while the run goes on; see TVelmorController::Send.
     void Send(std::string_view serverText);
 
+    // Asks the server to end the way the system asks a console program: SIGTERM to its process
+    // group on POSIX, Ctrl+C through its console on Windows. Throws what the system said.
+    void AskToEnd();
+    // Whether any process of the server's tree still runs (an ended server that is not reaped
+    // yet does not count).
+    bool TreeAlive() const;
+    // The server's own end, once the pump has told it.
+    const std::optional<platform::ProcessEnd>& End() const { return ServerEnd; }
+    void SetEnd(const platform::ProcessEnd& end) { ServerEnd = end; }
+
+    // Whether the operator asked the server to end (a stop's lines or signal, or a typed stop
+    // line): its end is a stop's, not a crash.
+    bool EndAsked() const { return AskedToEnd; }
+    void SetEndAsked() { AskedToEnd = true; }
+    // While a stop waits for the server to end: until when.
+    const std::optional<std::chrono::steady_clock::time_point>& StopDeadline() const { return WaitUntil; }
+    void SetStopDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) { WaitUntil = deadline; }
+
     // Whether the run ended by itself and waits for its restart.
     bool RestartWaiting() const { return AwaitingRestart; }
     void SetRestartWaiting(bool waiting) { AwaitingRestart = waiting; }
@@ -92,6 +113,9 @@ private:
     TDroppedOutput Drops;
     std::unique_ptr<TConsoleLog> Log;
     bool AwaitingRestart = false;
+    bool AskedToEnd = false;
+    std::optional<platform::ProcessEnd> ServerEnd;
+    std::optional<std::chrono::steady_clock::time_point> WaitUntil;
     // Last, so that it goes first: its events reach the members above.
     std::unique_ptr<server::TVelmorController> Controller;
 };

@@ -73,14 +73,13 @@ private slots:
         window::TMainWindowLogicProbe::EndRun(*window->Logic);
     }
 
-    void withoutAControllerALineLeavesNoTrace()
+    void withoutAServerALineStaysInTheEntryAndTheConsoleSaysSo()
     {
         auto window = makeWindow();
         QTest::keyClicks(window->SendEdit, QStringLiteral("status"));
         QTest::keyClick(window->SendEdit, Qt::Key_Return);
-        QVERIFY(window->MainMemo->isEmpty());
-        QCOMPARE(window->SendEdit->text(), QString());
-        QVERIFY(!window->CopyItem->isEnabled());
+        QCOMPARE(transcript(*window), QStringLiteral("Velmor is not running: the line was not sent.\n"));
+        QCOMPARE(window->SendEdit->text(), QStringLiteral("status"));
     }
 
     // The server reads nothing: lines wait for it without holding up the window, it is said once

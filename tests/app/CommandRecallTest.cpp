@@ -77,11 +77,10 @@ private slots:
         window->StartItem->trigger();
         typeLine(*window, QStringLiteral("status"));
         window->ClearItem->trigger();
+        typeLine(*window, QStringLiteral("help"));
         dialogs.confirmAnswers = {true};
         window->StopItem->trigger();
         QVERIFY(!window::TMainWindowLogicProbe::ServerRunning(*window->Logic));
-        // Echoed though no server takes it, so it counts as sent.
-        typeLine(*window, QStringLiteral("help"));
 
         useScript("copyin:" + received.toLocal8Bit());
         window->StartItem->trigger();
@@ -97,8 +96,8 @@ private slots:
         QTest::addColumn<QStringList>("shownByUpAndDown");
         // Within the entry's length, but more bytes than the outgoing queue holds: refused whole.
         const QString huge(600000, QChar(0xE9));
-        // The entry is cleared and the line dropped; nothing to recall.
-        QTest::newRow("no server yet") << false << QStringList({"", ""});
+        // The entry keeps the line that no server read; nothing to recall.
+        QTest::newRow("no server yet") << false << QStringList({"status", "status"});
         // The entry keeps the refused line: Up recalls the line before it, Down brings it back.
         QTest::newRow("refused by the server") << true << QStringList({"first", huge});
     }

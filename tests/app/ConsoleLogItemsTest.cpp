@@ -25,7 +25,8 @@ private slots:
         QCOMPARE(captions(window->FileMenu),
             (QStringList{"&Start Server", "S&top Server", "-", "Save Console &As...", "E&xit and Shut Down Server"}));
         const QStringList options = captions(window->OptionsMenu);
-        QCOMPARE(options.mid(0, 3), (QStringList{"Velmor &Location...", "&Restart Server When It Ends", "&Keep a Log File"}));
+        QCOMPARE(options.mid(0, 4),
+            (QStringList{"Velmor &Location...", "Server &Options...", "&Restart Server When It Ends", "&Keep a Log File"}));
         QVERIFY(window->KeepLogItem->isCheckable());
         QVERIFY(!window->KeepLogItem->isChecked());
     }

@@ -3,6 +3,7 @@
 #include "app/ConsoleView.h"
 #include "app/Dialogs.h"
 #include "app/MainForm.h"
+#include "window/OptionsDialog.h"
 
 #include <QAction>
 #include <QObject>
@@ -31,6 +32,22 @@ public:
         offeredSaveNames << defaultName;
         return std::exchange(saveFile, std::nullopt);
     }
+    // Takes the next edit: what the operator changes and whether OK (true) ends it; cancelled
+    // without one. The dialog's check runs as the real dialog runs it, a refusal going to errors.
+    bool EditOptions(QWidget*, window::TOptionsDialog& dialog) override
+    {
+        while (!optionsEdits.empty()) {
+            auto edit = std::move(optionsEdits.front());
+            optionsEdits.pop_front();
+            if (!edit(dialog))
+                return false;
+            const std::optional<std::string> refusal = dialog.Check(dialog);
+            if (!refusal)
+                return true;
+            errors << QString::fromStdString(*refusal);
+        }
+        return false;
+    }
 
     std::deque<bool> confirmAnswers;  // No once they run out
     std::function<void()> whileAsking;
@@ -42,6 +59,7 @@ public:
     QStringList errors;
     std::optional<QString> saveFile;  // the next save dialog's answer; cancelled when empty
     QStringList offeredSaveNames;
+    std::deque<std::function<bool(window::TOptionsDialog&)>> optionsEdits;
 };
 
 QByteArray readAll(const QString& path);

@@ -59,13 +59,9 @@ private slots:
         QVERIFY(transcript(*window).endsWith("last words\n" + line));
         QCOMPARE(transcript(*window).size(), ("Starting Velmor in " + TestServer + "...\n").size() + 100011 + line.size());
         QCOMPARE(toolTip(), QStringLiteral("Velmor Wrapper \u2014 server ended"));
-        QVERIFY(menusShow(*window, true));
-
-        dialogs.confirmAnswers = {true};
-        window->StopItem->trigger();
-        QCOMPARE(dialogs.questions, QStringList{"Are you sure you want to shut down Velmor?"});
-        QVERIFY(transcript(*window).endsWith(line + "Stopping Velmor in " + TestServer + "...\nDone.\n"));
+        // Stopped at once: nothing to stop, and nothing to ask on closing.
         QVERIFY(menusShow(*window, false));
+        QVERIFY(!window::TMainWindowLogicProbe::ServerRunning(*window->Logic));
 
         useScript("");
         window->StartItem->trigger();

@@ -1,5 +1,6 @@
 // The program's start-up when the system refuses what it needs before the window can open: the
 // error box says why, and the program ends with a failure code instead of aborting.
+#include "window/OptionsDialog.h"
 #include "app/VelmorApplication.h"
 #include "tests/faults/FaultInjection.h"
 
@@ -20,6 +21,7 @@ public:
     std::optional<QFont> ChooseFont(QWidget*, const QFont&) override { return std::nullopt; }
     void ShowError(QWidget*, const QString& message) override { Boxes.push_back(app::ErrorBoxText(message).toStdString()); }
     std::optional<QString> ChooseSaveFile(QWidget*, const QString&) override { return std::nullopt; }
+    bool EditOptions(QWidget*, window::TOptionsDialog&) override { return false; }
 
     std::vector<std::string> Boxes;
 };

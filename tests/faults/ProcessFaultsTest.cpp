@@ -211,10 +211,8 @@ TEST_F(ProcessFaults, AKeeperThatCannotReadItsLineEndsTheServerRatherThanLeaveIt
     EXPECT_EQ(boxes(), std::vector<std::string>{});
     EXPECT_TRUE(serveUntilConsoleEndsWith(consoleLine("Velmor ended by itself (killed by signal SIGKILL).")))
         << frontEnd.console;
-    EXPECT_TRUE(frontEnd.MenuShowsRunning());
-
-    frontEnd.answers = {TAnswer::Yes};
-    logic->Guarded([this] { logic->StopItemClick(); });
+    // Ended, the run is reaped at once: nothing is left to stop.
+    EXPECT_FALSE(frontEnd.MenuShowsRunning());
     EXPECT_TRUE(servertest::eventually(noChildrenLeft));
 }
 
@@ -329,11 +327,9 @@ TEST_P(WatchFaults, TheServersEndIsStillNoticed)
     }
     ASSERT_NE(server, 0);
     EXPECT_EQ(frontEnd.serverEndedShown, true);
-    EXPECT_TRUE(frontEnd.MenuShowsRunning());
+    EXPECT_FALSE(frontEnd.MenuShowsRunning());
 
-    // Stop reaps it: no zombie stays.
-    frontEnd.answers = {TAnswer::Yes};
-    logic->Guarded([this] { logic->StopItemClick(); });
+    // Its end reaps it: no zombie stays.
     EXPECT_TRUE(servertest::eventually([&] { return servertest::processGone(server); }));
     EXPECT_TRUE(servertest::eventually(noChildrenLeft));
 }

@@ -113,7 +113,7 @@ Outcome starts()
 }
 Outcome endsByItself()
 {
-    return {"", true, "bye\nVelmor ended by itself (exit code 3).\n"};
+    return {"", false, "bye\nVelmor ended by itself (exit code 3).\n"};
 }
 Outcome stops()
 {

@@ -69,16 +69,37 @@ TEST_F(LogicTest, ALineIsSentOnlyWhenTheSystemsTextCarriesEveryCharacter)
     EXPECT_TRUE(mainThread->serveUntil([&] { return fileText(received) == expected; }, 5s)) << fileText(received);
 }
 
-TEST_F(LogicTest, WithoutAServerALineLeavesNoTraceButTheEntryIsEmptied)
+// Before any start, after a stop, after the server's own end and while a restart waits, nothing
+// reads the line: it is neither echoed nor lost, and each attempt is told.
+TEST_F(LogicTest, ALineThatNoServerReadsStaysInTheEntryAndIsToldEachTime)
 {
+    const std::string notSent = consoleLine("Velmor is not running: the line was not sent.");
+    const auto sendRefused = [&](const char* when) {
+        SCOPED_TRACE(when);
+        frontEnd.console.clear();
+        frontEnd.entry = "help";
+        logic->SendButtonClick();
+        EXPECT_EQ(frontEnd.entry, "help");
+        EXPECT_EQ(frontEnd.console, notSent);
+    };
+    writeSettings("[Server]\r\nExePath=" + TestServer + "\r\nRestartOnEnd=1\r\n");
     makeLogic();
-    frontEnd.entry = "help";
-    logic->SendButtonClick();
-    EXPECT_EQ(frontEnd.entry, "");
-    EXPECT_EQ(frontEnd.entryFocused, 1);
-    EXPECT_EQ(frontEnd.console, "");
+    sendRefused("before any start");
     logic->RecallOlderLine();
-    EXPECT_EQ(frontEnd.entry, "");
+    EXPECT_EQ(frontEnd.entry, "help");  // nothing remembered
+
+    useScript("");
+    logic->StartItemClick();
+    frontEnd.answers = {window::TAnswer::Yes};
+    logic->StopItemClick();
+    sendRefused("after a stop");
+
+    useScript("exit:3");
+    logic->StartItemClick();
+    ASSERT_TRUE(serveUntilConsoleEndsWith(consoleLine("Restarting Velmor in 10 seconds...")));
+    sendRefused("while a restart waits");
+    logic->RestartItemClick();
+    sendRefused("after the server's own end");
 }
 
 TEST_F(LogicTest, ALineTheQueueRefusesIsToldAndStaysInTheEntry)

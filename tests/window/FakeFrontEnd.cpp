@@ -1,5 +1,6 @@
 #include "FakeFrontEnd.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace windowtest {
@@ -41,17 +42,41 @@ bool FakeFrontEnd::MenuShowsRunning() const
     return !items.at(window::TMenuItem::Start) && items.at(window::TMenuItem::Stop);
 }
 
-void FakeFrontEnd::StartRestartTimer(std::chrono::milliseconds delay, std::function<void()> due)
+void FakeFrontEnd::StartTimer(window::TTimer timer, std::chrono::milliseconds delay, std::function<void()> due)
 {
-    timerAt = now + delay;
-    timerDue = std::move(due);
+    timers[timer] = {now + delay, std::move(due)};
 }
 
 void FakeFrontEnd::advance(std::chrono::milliseconds by)
 {
-    now += by;
-    if (timerDue && timerAt <= now)
-        std::exchange(timerDue, nullptr)();
+    const auto until = now + by;
+    for (;;) {
+        auto next = timers.end();
+        for (auto timer = timers.begin(); timer != timers.end(); ++timer)
+            if (timer->second.at <= until && (next == timers.end() || timer->second.at < next->second.at))
+                next = timer;
+        if (next == timers.end())
+            break;
+        now = std::max(now, next->second.at);
+        std::function<void()> due = std::move(next->second.due);
+        timers.erase(next);
+        due();
+    }
+    now = until;
+}
+
+bool FakeFrontEnd::EditOptions(window::TOptionsDialog& dialog)
+{
+    ++optionsShown;
+    while (auto edit = takeFront(optionsEdits)) {
+        if (!(*edit)(dialog))
+            return false;
+        const std::optional<std::string> refusal = dialog.Check(dialog);
+        if (!refusal)
+            return true;
+        errors.push_back(*refusal);
+    }
+    return false;
 }
 
 } // namespace windowtest

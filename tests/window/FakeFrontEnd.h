@@ -35,15 +35,22 @@ public:
     void ShowServerEnded(bool ended) override { serverEndedShown = ended; }
     void CloseWindow() override { ++closeRequests; }
 
-    // Restarts: a clock that moves only when the test advances it, and the timer on it.
+    // A clock that moves only when the test advances it, and the timers on it.
     std::chrono::steady_clock::time_point Now() override { return now; }
-    void StartRestartTimer(std::chrono::milliseconds delay, std::function<void()> due) override;
-    void CancelRestartTimer() override { timerDue = nullptr; }
+    void StartTimer(window::TTimer timer, std::chrono::milliseconds delay, std::function<void()> due) override;
+    void CancelTimer(window::TTimer timer) override { timers.erase(timer); }
     void CheckRestartItem(bool checked) override { restartItemChecked = checked; }
     void ShowRestarting(bool restarting) override { restartingShown = restarting; }
-    // Moves the clock on, and calls the timer when that makes it due.
+    // Moves the clock on, calling each timer as it falls due on the way, in their order.
     void advance(std::chrono::milliseconds by);
-    bool timerPending() const { return static_cast<bool>(timerDue); }
+    bool timerPending(window::TTimer timer = window::TTimer::Restart) const { return timers.contains(timer); }
+
+    // The stop and the server options.
+    void ShowStopping(bool stopping) override { stoppingShown = stopping; }
+    // Each showing of the dialog takes the next edit: what the operator changes, and whether OK
+    // (true) or Cancel ends it. An OK that the dialog's check refuses records its message and
+    // takes the next edit; without one left the dialog is cancelled.
+    bool EditOptions(window::TOptionsDialog& dialog) override;
 
     // The log of every run and File > Save Console As.
     void CheckKeepLogItem(bool checked) override { keepLogChecked = checked; }
@@ -82,8 +89,14 @@ public:
     int closeRequests = 0;
 
     std::chrono::steady_clock::time_point now{};
-    std::chrono::steady_clock::time_point timerAt{};
-    std::function<void()> timerDue;
+    struct Timer {
+        std::chrono::steady_clock::time_point at;
+        std::function<void()> due;
+    };
+    std::map<window::TTimer, Timer> timers;
+    std::optional<bool> stoppingShown;
+    std::deque<std::function<bool(window::TOptionsDialog&)>> optionsEdits;
+    int optionsShown = 0;
     std::optional<bool> restartItemChecked;
     std::optional<bool> restartingShown;
 

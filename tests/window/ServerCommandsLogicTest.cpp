@@ -41,7 +41,7 @@ TEST_F(LogicTest, StartShowsTheServersStreamsAndStopAsksFirst)
     EXPECT_TRUE(frontEnd.console.ends_with("ab" + stopping(TestServer)));
 }
 
-TEST_F(LogicTest, AServerEndingByItselfIsToldAfterItsLastOutputAndTheRunStays)
+TEST_F(LogicTest, AServerEndingByItselfIsToldAfterItsLastOutputAndTheWindowShowsItStopped)
 {
     storeServerPath(TestServer);
     useScript("out:last words\\n;exit:3");
@@ -50,13 +50,13 @@ TEST_F(LogicTest, AServerEndingByItselfIsToldAfterItsLastOutputAndTheRunStays)
     ASSERT_TRUE(serveUntilConsoleEndsWith(ended));
     EXPECT_EQ(frontEnd.console, starting(TestServer) + "last words\n" + ended);
     EXPECT_EQ(frontEnd.serverEndedShown, true);
-    EXPECT_TRUE(frontEnd.MenuShowsRunning());
+    EXPECT_FALSE(frontEnd.MenuShowsRunning());
+    EXPECT_FALSE(window::TMainWindowLogicProbe::ServerRunning(*logic));
 
-    // Closing still asks, and the next start clears the tray's notice.
-    EXPECT_FALSE(logic->FormCloseQuery());
+    // Closing asks nothing, and the next start clears the tray's notice.
+    EXPECT_TRUE(logic->FormCloseQuery());
+    EXPECT_TRUE(frontEnd.questions.empty());
     useScript("");
-    frontEnd.answers = {TAnswer::Yes};
-    logic->StopItemClick();
     logic->StartItemClick();
     EXPECT_EQ(frontEnd.serverEndedShown, false);
 }

@@ -143,11 +143,9 @@ TEST_P(RestartGuard, ThreeShortRunsInARowEndTheRestarts)
     EXPECT_EQ(frontEnd.restartingShown, GetParam().thirdEndRestarts);
     if (GetParam().thirdEndRestarts)
         return;
-    // Given up, the run stays as an ended run does: Stop asks, and the operator's Start counts anew.
-    EXPECT_TRUE(frontEnd.MenuShowsRunning());
-    frontEnd.answers = {TAnswer::Yes};
-    logic->StopItemClick();
-    EXPECT_EQ(frontEnd.questions.size(), 1u);
+    // Given up, the window shows the server stopped at once, and the operator's Start counts anew.
+    EXPECT_FALSE(frontEnd.MenuShowsRunning());
+    EXPECT_FALSE(window::TMainWindowLogicProbe::ServerRunning(*logic));
     logic->StartItemClick();
     ASSERT_TRUE(serveUntilRestartWaits());
 }
