@@ -13,6 +13,8 @@
 //   nul                  "a", a NUL byte and "b" on standard output
 //   copyin:FILE          copy standard input to FILE byte for byte until it ends
 //   echo                 copy standard input to standard output until it ends
+//   until:LINE           read standard input until a line (without its line end) is LINE
+//   ignoreterm           from now on ignore the system's request to end (SIGTERM; Ctrl+C)
 //   handles              the values of its standard output and error handles in hexadecimal,
 //                        separated by a blank and followed by LF, on standard output (Windows)
 //   pwd                  the working directory and LF on standard output
@@ -222,6 +224,29 @@ void dieOfSignal(int signal)
 }
 #endif
 
+// Byte by byte, so that nothing after the line is taken from the input.
+void readUntilLine(const std::string& wanted)
+{
+    std::string line;
+    char byte = 0;
+#ifdef _WIN32
+    while (::_read(0, &byte, 1) == 1) {
+#else
+    while (::read(0, &byte, 1) == 1) {
+#endif
+        if (byte != '\n') {
+            line += byte;
+            continue;
+        }
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line == wanted)
+            return;
+        line.clear();
+    }
+    std::exit(4);  // the input ended without it
+}
+
 void run(const std::string& action)
 {
     auto colon = action.find(':');
@@ -290,6 +315,14 @@ void run(const std::string& action)
         std::exit(arg.empty() ? 0 : static_cast<int>(std::stoul(arg)));
     } else if (verb == "echo") {
         echoInput();
+    } else if (verb == "until") {
+        readUntilLine(arg);
+    } else if (verb == "ignoreterm") {
+#ifdef _WIN32
+        ::SetConsoleCtrlHandler(nullptr, TRUE);
+#else
+        std::signal(SIGTERM, SIG_IGN);
+#endif
 #ifdef _WIN32
     } else if (verb == "handles") {
         listHandles();
