@@ -40,11 +40,9 @@ std::vector<WORD> emptyTemplate()
     header->style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
     words.push_back(0); // no menu
     words.push_back(0); // the standard dialog class
-    for (const wchar_t* c = L"About"; ; ++c) {
-        words.push_back(static_cast<WORD>(*c));
-        if (!*c)
-            break;
-    }
+    for (const wchar_t c : platform::win32::wideFromUtf8(window::AboutBoxTitle))
+        words.push_back(static_cast<WORD>(c));
+    words.push_back(0);
     words.push_back(8); // Tahoma, 8 points
     for (const wchar_t* c = L"Tahoma"; ; ++c) {
         words.push_back(static_cast<WORD>(*c));
@@ -79,11 +77,11 @@ public:
         const HICON image = static_cast<HICON>(
             ::LoadImageW(::GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, 32, 32, LR_SHARED));
         ::SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(image), 0);
-        Add(ProductName, L"VelmorWrapper", 0, Panel1);
-        Add(Version, L" ", 0, Panel1);
+        Add(ProductName, platform::win32::wideFromUtf8(window::ProgramName).c_str(), 0, Panel1);
+        Add(Version, platform::win32::wideFromUtf8(window::AboutVersionText).c_str(), 0, Panel1);
         Add(Copyright, platform::win32::wideFromUtf8(window::CopyrightText).c_str(), 0, Panel1);
         Add(Comments, platform::win32::wideFromUtf8(window::CommentsText).c_str(), 0, Panel1);
-        const HWND ok = Add(OKButton, L"OK", OKButtonId);
+        const HWND ok = Add(OKButton, platform::win32::wideFromUtf8(window::AboutOKCaption).c_str(), OKButtonId);
         ::SendMessageW(Window, DM_SETDEFID, OKButtonId, 0);
         ::SetFocus(ok);
     }

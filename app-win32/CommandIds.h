@@ -1,6 +1,6 @@
 #pragma once
 
-// The menu items' and controls' identifiers, shared by the resource script and the code.
+// The menu items' and controls' identifiers.
 #define IDM_START 101
 #define IDM_STOP 102
 #define IDM_EXIT 103
@@ -20,5 +20,3 @@
 #define IDC_SEND_EDIT 1001
 #define IDC_SEND_BUTTON 1002
 #define IDC_MAIN_MEMO 1003
-
-#define IDR_MAIN_MENU 1

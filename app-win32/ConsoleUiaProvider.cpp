@@ -2,6 +2,8 @@
 
 #include "app-win32/ConsoleUiaTextRange.h"
 #include "app-win32/ConsoleView.h"
+#include "platform/win32/WideText.h"
+#include "window/ProgramTexts.h"
 
 #include <algorithm>
 #include <new>
@@ -9,9 +11,6 @@
 namespace win32app {
 
 namespace {
-
-// The accessible name that the Linux window gives its console, too.
-constexpr wchar_t AccessibleName[] = L"Console";
 
 void setBool(VARIANT* result, bool value)
 {
@@ -71,7 +70,7 @@ HRESULT TConsoleUiaProvider::GetPropertyValue(PROPERTYID property, VARIANT* resu
             result->lVal = uia::DocumentControlTypeId;
             break;
         case UIA_NamePropertyId:
-            result->bstrVal = ::SysAllocString(AccessibleName);
+            result->bstrVal = ::SysAllocString(platform::win32::wideFromUtf8(window::ConsoleAccessibleName).c_str());
             if (!result->bstrVal)
                 return E_OUTOFMEMORY;
             result->vt = VT_BSTR;

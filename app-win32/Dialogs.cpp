@@ -10,12 +10,36 @@
 #include <dlgs.h>
 
 #include <array>
+#include <initializer_list>
 #include <stdexcept>
 
 namespace win32app {
 
 using platform::win32::utf8FromWide;
 using platform::win32::wideFromUtf8;
+
+namespace {
+
+struct TFileType {
+    const char* Name;
+    const wchar_t* Pattern;
+};
+
+// A file dialog's list of file types: each name and its pattern ended by a null; the string's own
+// null after the last ends the list.
+std::wstring fileTypeList(std::initializer_list<TFileType> types)
+{
+    std::wstring list;
+    for (const TFileType& type : types) {
+        list += wideFromUtf8(type.Name);
+        list += L'\0';
+        list += type.Pattern;
+        list += L'\0';
+    }
+    return list;
+}
+
+} // namespace
 
 TASKDIALOGCONFIG ConfirmationDialog(HWND owner, const wchar_t* question)
 {
@@ -26,7 +50,8 @@ TASKDIALOGCONFIG ConfirmationDialog(HWND owner, const wchar_t* question)
     dialog.hwndParent = owner;
     dialog.dwFlags = TDF_ALLOW_DIALOG_CANCELLATION | TDF_USE_HICON_MAIN;
     dialog.dwCommonButtons = TDCBF_YES_BUTTON | TDCBF_NO_BUTTON;
-    dialog.pszWindowTitle = L"Confirm";
+    static const std::wstring title = wideFromUtf8(window::ConfirmTitle);
+    dialog.pszWindowTitle = title.c_str();
     dialog.hMainIcon = ::LoadIconW(nullptr, IDI_QUESTION);
     dialog.pszContent = question;
     dialog.nDefaultButton = IDYES;
@@ -46,7 +71,8 @@ bool ConfirmBox(HWND owner, const std::string& question)
 
 void ErrorBox(HWND owner, const std::string& message)
 {
-    ::MessageBoxW(owner, wideFromUtf8(window::ErrorBoxText(message)).c_str(), L"VelmorWrapper", MB_OK | MB_ICONERROR);
+    ::MessageBoxW(owner, wideFromUtf8(window::ErrorBoxText(message)).c_str(), wideFromUtf8(window::ProgramName).c_str(),
+        MB_OK | MB_ICONERROR);
 }
 
 std::optional<std::string> TExecutableOpenDialog::Execute(HWND owner)
@@ -54,14 +80,17 @@ std::optional<std::string> TExecutableOpenDialog::Execute(HWND owner)
     // Room for any path the system can name.
     std::wstring buffer = FileName;
     buffer.resize(32768, L'\0');
+    const std::wstring fileTypes =
+        fileTypeList({{window::ExecutableFilesFilterName, L"*.exe"}, {window::AllFilesFilterName, L"*.*"}});
+    const std::wstring title = wideFromUtf8(window::LocateExecutableTitle);
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = owner;
-    dialog.lpstrFilter = L"Executable Files\0*.exe\0All Files\0*.*\0";
+    dialog.lpstrFilter = fileTypes.c_str();
     dialog.nFilterIndex = FilterIndex;
     dialog.lpstrFile = buffer.data();
     dialog.nMaxFile = static_cast<DWORD>(buffer.size());
-    dialog.lpstrTitle = L"Locate Velmor Executable";
+    dialog.lpstrTitle = title.c_str();
     dialog.lpstrDefExt = L"exe";
     dialog.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_NOTESTFILECREATE
         | OFN_ENABLESIZING | OFN_EXPLORER;
@@ -81,10 +110,12 @@ std::optional<std::string> SaveFileBox(HWND owner, const wchar_t* title, const s
 {
     std::wstring buffer = wideFromUtf8(defaultName);
     buffer.resize(32768, L'\0');
+    const std::wstring fileTypes = fileTypeList({{window::LogFilesFilterName, L"*.log"},
+        {window::TextFilesFilterName, L"*.txt"}, {window::AllFilesFilterName, L"*.*"}});
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = owner;
-    dialog.lpstrFilter = L"Log Files (*.log)\0*.log\0Text Files (*.txt)\0*.txt\0All Files\0*.*\0";
+    dialog.lpstrFilter = fileTypes.c_str();
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = buffer.data();
     dialog.nMaxFile = static_cast<DWORD>(buffer.size());

@@ -5,6 +5,7 @@
 #include "app-win32/Layout.h"
 #include "app-win32/ConsoleFontMapping.h"
 #include "app-win32/EntryPaste.h"
+#include "app-win32/MainMenu.h"
 #include "app-win32/MonitorDpi.h"
 #include "app-win32/Panel.h"
 #include "app-win32/Win32MainThreadInvoker.h"
@@ -25,7 +26,6 @@ namespace win32app {
 namespace {
 
 constexpr wchar_t MainFormClass[] = L"VelmorWrapperMainForm";
-constexpr wchar_t Caption[] = L"VelmorWrapper";
 // The window's outer size at 96 dots per inch.
 constexpr int DesignWidth = 556;
 constexpr int DesignHeight = 320;
@@ -100,14 +100,13 @@ TMainForm::TMainForm(const std::string& settingsPath)
     formClass.lpszClassName = MainFormClass;
     RegisterWindowClass(formClass, "main window");
 
-    MainMenu = ::LoadMenuW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAIN_MENU));
-    if (!MainMenu)
-        fail("Cannot load the main menu");
+    MainMenu = CreateMainMenu();
     // The window system chooses the position; the size is the design size, scaled to the screen.
     const HDC screen = ::GetDC(nullptr);
     const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
     ::ReleaseDC(nullptr, screen);
-    Window = ::CreateWindowExW(WS_EX_CONTROLPARENT, MainFormClass, Caption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+    Window = ::CreateWindowExW(WS_EX_CONTROLPARENT, MainFormClass,
+        platform::win32::wideFromUtf8(window::ProgramName).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
         CW_USEDEFAULT, CW_USEDEFAULT, scaled(DesignWidth, dpi), scaled(DesignHeight, dpi), nullptr, MainMenu,
         ::GetModuleHandleW(nullptr), this);
     if (!Window) {
@@ -244,7 +243,8 @@ void TMainForm::CreateComponents()
     // The control's own limit is far below a line the server may be sent; a paste over this one
     // is refused whole (WM_PASTE below) rather than cut.
     ::SendMessageW(SendEdit, EM_SETLIMITTEXT, window::TMainWindowLogic::EntryLimit, 0);
-    SendButton = createControl(L"BUTTON", L"&Send", WS_TABSTOP | BS_PUSHBUTTON, BottomPanel, IDC_SEND_BUTTON);
+    SendButton = createControl(L"BUTTON", platform::win32::wideFromUtf8(window::SendButtonCaption).c_str(),
+        WS_TABSTOP | BS_PUSHBUTTON, BottomPanel, IDC_SEND_BUTTON);
     if (!::SetWindowSubclass(SendButton, sendButtonProcedure, 0, 0))
         fail("Cannot watch the Send button's focus");
     // The console view's panel is disabled: no mouse or keyboard input reaches the view.

@@ -171,7 +171,7 @@ void TMainForm::CheckKeepLogItem(bool checked)
 
 std::optional<std::string> TMainForm::ChooseSaveFile(const std::string& defaultName)
 {
-    return SaveFileBox(Window, L"Save Console As", defaultName);
+    return SaveFileBox(Window, wideFromUtf8(window::SaveConsoleTitle).c_str(), defaultName);
 }
 
 console::TranscriptSnapshot TMainForm::ConsoleSnapshot()

@@ -46,7 +46,7 @@ TAboutBox::TAboutBox(QWidget* parent)
                           | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("AboutBox"));
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(QString::fromUtf8(window::AboutBoxTitle));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     setFixedSize(ClientSize);
 
@@ -64,12 +64,12 @@ TAboutBox::TAboutBox(QWidget* parent)
     icon->setScaledContents(true);
     icon->setGeometry(QRect(QPoint(8, 8), ProgramIconSize));
 
-    addLabel(panel, "ProductName", QStringLiteral("VelmorWrapper"), {88, 16});
-    addLabel(panel, "Version", QStringLiteral(" "), {88, 40});
+    addLabel(panel, "ProductName", QString::fromUtf8(window::ProgramName), {88, 16});
+    addLabel(panel, "Version", QString::fromUtf8(window::AboutVersionText), {88, 40});
     addNoticeLabel(panel, "Copyright", CopyrightText, {8, 80}, 207);
     addNoticeLabel(panel, "Comments", CommentsText, {8, 114}, 260);
 
-    auto* okButton = new QPushButton(QStringLiteral("OK"), this);
+    auto* okButton = new QPushButton(QString::fromUtf8(window::AboutOKCaption), this);
     okButton->setObjectName(QStringLiteral("OKButton"));
     okButton->setGeometry(111, 180, 75, 25);
     okButton->setDefault(true);

@@ -31,7 +31,8 @@ protected:
 
 bool TQtDialogs::Confirm(QWidget* parent, const QString& question)
 {
-    TConfirmBox box(QMessageBox::Question, QStringLiteral("Confirm"), question, QMessageBox::Yes | QMessageBox::No, parent);
+    TConfirmBox box(QMessageBox::Question, QString::fromUtf8(window::ConfirmTitle), question,
+        QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
@@ -46,8 +47,10 @@ std::optional<QString> TQtDialogs::LocateFile(QFileDialog& dialog)
 
 std::optional<QString> TQtDialogs::ChooseSaveFile(QWidget* parent, const QString& defaultName)
 {
-    const QString chosen = QFileDialog::getSaveFileName(parent, QStringLiteral("Save Console As"), defaultName,
-        QStringLiteral("Log files (*.log);;Text files (*.txt);;All files (*)"));
+    const QStringList fileTypes{QString::fromUtf8(window::LogFilesQtFilter),
+        QString::fromUtf8(window::TextFilesQtFilter), QString::fromUtf8(window::AllFilesQtFilter)};
+    const QString chosen = QFileDialog::getSaveFileName(
+        parent, QString::fromUtf8(window::SaveConsoleTitle), defaultName, fileTypes.join(QStringLiteral(";;")));
     if (chosen.isEmpty())
         return std::nullopt;
     return chosen;
@@ -71,7 +74,8 @@ std::optional<QFont> TQtDialogs::ChooseFont(QWidget* parent, const QFont& curren
 
 void TQtDialogs::ShowError(QWidget* parent, const QString& message)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("VelmorWrapper"), ErrorBoxText(message), QMessageBox::Ok, parent);
+    QMessageBox box(
+        QMessageBox::Critical, QString::fromUtf8(window::ProgramName), ErrorBoxText(message), QMessageBox::Ok, parent);
     box.exec();
 }
 

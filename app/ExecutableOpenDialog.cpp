@@ -40,7 +40,7 @@ private:
 TExecutableOpenDialog::TExecutableOpenDialog(QWidget* parent) : QFileDialog(parent)
 {
     setObjectName(QStringLiteral("ExecutableOpenDialog"));
-    setWindowTitle(QStringLiteral("Locate Velmor Executable"));
+    setWindowTitle(QString::fromUtf8(window::LocateExecutableTitle));
     // Our own dialog: the filter by permission needs its file list, which native ones do not give.
     setOption(QFileDialog::DontUseNativeDialog);
     setFileMode(QFileDialog::ExistingFile);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/ProgramTexts.h"
+
 #include <QFileDialog>
 
 namespace app {
@@ -10,8 +12,10 @@ namespace app {
 class TExecutableOpenDialog : public QFileDialog {
     Q_OBJECT
 public:
-    static inline const QString ExecutableFilter = QStringLiteral("Executable Files (*)");
-    static inline const QString AllFilesFilter = QStringLiteral("All Files (*)");
+    // Each filter's name, with a pattern that lets every file through: the dialog's list decides.
+    static inline const QString ExecutableFilter =
+        QString::fromUtf8(window::ExecutableFilesFilterName) + QStringLiteral(" (*)");
+    static inline const QString AllFilesFilter = QString::fromUtf8(window::AllFilesFilterName) + QStringLiteral(" (*)");
 
     explicit TExecutableOpenDialog(QWidget* parent = nullptr);
 

@@ -44,9 +44,9 @@ private:
     QPushButton* Button;
 };
 
-QAction* addItem(QMenu* menu, const char* name, const QString& caption, bool enabled = true)
+QAction* addItem(QMenu* menu, const char* name, const char* caption, bool enabled = true)
 {
-    QAction* item = menu->addAction(caption);
+    QAction* item = menu->addAction(QString::fromUtf8(caption));
     item->setObjectName(QLatin1String(name));
     item->setEnabled(enabled);
     return item;
@@ -59,9 +59,9 @@ QAction* addSeparator(QMenu* menu, const char* name)
     return separator;
 }
 
-QMenu* addMenu(QMenuBar* bar, const char* name, const QString& caption)
+QMenu* addMenu(QMenuBar* bar, const char* name, const char* caption)
 {
-    QMenu* menu = bar->addMenu(caption);
+    QMenu* menu = bar->addMenu(QString::fromUtf8(caption));
     menu->setObjectName(QLatin1String(name));
     return menu;
 }
@@ -71,40 +71,40 @@ QMenu* addMenu(QMenuBar* bar, const char* name, const QString& caption)
 void TMainForm::CreateComponents()
 {
     setObjectName(QStringLiteral("MainForm"));
-    setWindowTitle(QStringLiteral("VelmorWrapper"));
+    setWindowTitle(QString::fromUtf8(window::ProgramName));
     setWindowIcon(programIcon());
     menuBar()->setObjectName(QStringLiteral("MainMenu"));
 
-    FileMenu = addMenu(menuBar(), "FileMenu", QStringLiteral("&File"));
-    StartItem = addItem(FileMenu, "StartItem", QStringLiteral("&Start Server"));
-    StopItem = addItem(FileMenu, "StopItem", QStringLiteral("S&top Server"), false);
+    FileMenu = addMenu(menuBar(), "FileMenu", window::FileMenuCaption);
+    StartItem = addItem(FileMenu, "StartItem", window::StartItemCaption);
+    StopItem = addItem(FileMenu, "StopItem", window::StopItemCaption, false);
     FileSeparator = addSeparator(FileMenu, "FileSeparator");
-    SaveConsoleAsItem = addItem(FileMenu, "SaveConsoleAsItem", QStringLiteral("Save Console &As..."));
-    ExitItem = addItem(FileMenu, "ExitItem", QStringLiteral("E&xit and Shut Down Server"));
+    SaveConsoleAsItem = addItem(FileMenu, "SaveConsoleAsItem", window::SaveConsoleAsItemCaption);
+    ExitItem = addItem(FileMenu, "ExitItem", window::ExitItemCaption);
 
-    EditMenu = addMenu(menuBar(), "EditMenu", QStringLiteral("&Edit"));
-    CopyItem = addItem(EditMenu, "CopyItem", QStringLiteral("&Copy"), false);
+    EditMenu = addMenu(menuBar(), "EditMenu", window::EditMenuCaption);
+    CopyItem = addItem(EditMenu, "CopyItem", window::CopyItemCaption, false);
     EditSeparator = addSeparator(EditMenu, "EditSeparator");
-    ClearItem = addItem(EditMenu, "ClearItem", QStringLiteral("C&lear"));
+    ClearItem = addItem(EditMenu, "ClearItem", window::ClearItemCaption);
 
-    OptionsMenu = addMenu(menuBar(), "OptionsMenu", QStringLiteral("&Options"));
-    VelmorLocationItem = addItem(OptionsMenu, "VelmorLocationItem", QStringLiteral("Velmor &Location..."));
-    ServerOptionsItem = addItem(OptionsMenu, "ServerOptionsItem", QString::fromUtf8(window::ServerOptionsItemCaption));
-    RestartOnEndItem = addItem(OptionsMenu, "RestartOnEndItem", QStringLiteral("&Restart Server When It Ends"));
+    OptionsMenu = addMenu(menuBar(), "OptionsMenu", window::OptionsMenuCaption);
+    VelmorLocationItem = addItem(OptionsMenu, "VelmorLocationItem", window::VelmorLocationItemCaption);
+    ServerOptionsItem = addItem(OptionsMenu, "ServerOptionsItem", window::ServerOptionsItemCaption);
+    RestartOnEndItem = addItem(OptionsMenu, "RestartOnEndItem", window::RestartOnEndItemCaption);
     RestartOnEndItem->setCheckable(true);
-    KeepLogItem = addItem(OptionsMenu, "KeepLogItem", QStringLiteral("&Keep a Log File"));
+    KeepLogItem = addItem(OptionsMenu, "KeepLogItem", window::KeepLogItemCaption);
     KeepLogItem->setCheckable(true);
-    FontItem = addItem(OptionsMenu, "FontItem", QStringLiteral("&Font..."));
+    FontItem = addItem(OptionsMenu, "FontItem", window::FontItemCaption);
     OptionsSeparator = addSeparator(OptionsMenu, "OptionsSeparator");
     StartServerAutomaticallyItem =
-        addItem(OptionsMenu, "StartServerAutomaticallyItem", QStringLiteral("&Start Server Automatically"), false);
+        addItem(OptionsMenu, "StartServerAutomaticallyItem", window::StartServerAutomaticallyItemCaption, false);
 
-    HelpMenu = addMenu(menuBar(), "HelpMenu", QStringLiteral("&Help"));
-    WebsiteItem = addItem(HelpMenu, "WebsiteItem", QStringLiteral("Velmor &Website"));
-    ForumsItem = addItem(HelpMenu, "ForumsItem", QStringLiteral("Velmor &Forums"));
-    IRCItem = addItem(HelpMenu, "IRCItem", QStringLiteral("Velmor &IRC"));
+    HelpMenu = addMenu(menuBar(), "HelpMenu", window::HelpMenuCaption);
+    WebsiteItem = addItem(HelpMenu, "WebsiteItem", window::WebsiteItemCaption);
+    ForumsItem = addItem(HelpMenu, "ForumsItem", window::ForumsItemCaption);
+    IRCItem = addItem(HelpMenu, "IRCItem", window::IRCItemCaption);
     AboutSeparator = addSeparator(HelpMenu, "AboutSeparator");
-    AboutItem = addItem(HelpMenu, "AboutItem", QStringLiteral("&About VelmorWrapper..."));
+    AboutItem = addItem(HelpMenu, "AboutItem", window::AboutItemCaption);
 
     auto* client = new QWidget(this);
     auto* clientLayout = new QVBoxLayout(client);
@@ -119,15 +119,15 @@ void TMainForm::CreateComponents()
     topLayout->setContentsMargins(0, 0, 0, 0);
     MainMemo = new TConsoleView(TopPanel);
     MainMemo->setObjectName(QStringLiteral("MainMemo"));
-    MainMemo->setAccessibleName(QStringLiteral("Console"));
+    MainMemo->setAccessibleName(QString::fromUtf8(window::ConsoleAccessibleName));
     topLayout->addWidget(MainMemo);
 
     SendEdit = new QLineEdit;
     SendEdit->setObjectName(QStringLiteral("SendEdit"));
-    SendEdit->setAccessibleName(QStringLiteral("Command"));
-    SendButton = new QPushButton(QStringLiteral("&Send"));
+    SendEdit->setAccessibleName(QString::fromUtf8(window::CommandAccessibleName));
+    SendButton = new QPushButton(QString::fromUtf8(window::SendButtonCaption));
     SendButton->setObjectName(QStringLiteral("SendButton"));
-    SendButton->setAccessibleName(QStringLiteral("Send"));
+    SendButton->setAccessibleName(QString::fromUtf8(window::SendAccessibleName));
     SendButton->setAutoDefault(false);
     SendButton->setDefault(false);
     BottomPanel = new TBottomPanel(client, SendEdit, SendButton);

@@ -48,7 +48,7 @@ public:
     {
         if (!Ending)
             return Shown.ShowError(parent, message);
-        std::fprintf(stderr, "VelmorWrapper: %s\n", ErrorBoxText(message).toLocal8Bit().constData());
+        std::fprintf(stderr, "%s: %s\n", window::ProgramName, ErrorBoxText(message).toLocal8Bit().constData());
     }
 
 private:
@@ -61,7 +61,7 @@ TVelmorApplication::TVelmorApplication(int& argc, char** argv, TDialogs& dialogs
     : QApplication(argc, argv)
     , Dialogs(dialogs)
 {
-    setApplicationName(QStringLiteral("VelmorWrapper"));
+    setApplicationName(QString::fromUtf8(window::ProgramName));
 }
 
 bool TVelmorApplication::notify(QObject* receiver, QEvent* event)

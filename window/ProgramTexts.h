@@ -8,18 +8,71 @@
 #include <string_view>
 
 // The texts that the program shows, as UTF-8, each in one place for every front end: the window's
-// own lines in the console, its questions, the error box's messages and the tray icon's tooltips.
-// A text that names a number is made from the constant that the program acts on.
+// title, menus, buttons and accessible names, the dialogs' titles and file types, the About box,
+// the window's own lines in the console, its questions, the error box's messages and the tray
+// icon's tooltips. A text that names a number is made from the constant that the program acts on.
 namespace window {
+
+// The program's name: the window's title, the error box's title and the About box's product name.
+inline constexpr char ProgramName[] = "VelmorWrapper";
+
+// The menus and their items, in the menu bar's order; "&" marks the access key.
+inline constexpr char FileMenuCaption[] = "&File";
+inline constexpr char StartItemCaption[] = "&Start Server";
+inline constexpr char StopItemCaption[] = "S&top Server";
+inline constexpr char SaveConsoleAsItemCaption[] = "Save Console &As...";
+inline constexpr char ExitItemCaption[] = "E&xit and Shut Down Server";
+inline constexpr char EditMenuCaption[] = "&Edit";
+inline constexpr char CopyItemCaption[] = "&Copy";
+inline constexpr char ClearItemCaption[] = "C&lear";
+inline constexpr char OptionsMenuCaption[] = "&Options";
+inline constexpr char VelmorLocationItemCaption[] = "Velmor &Location...";
+inline constexpr char ServerOptionsItemCaption[] = "Server &Options...";
+inline constexpr char RestartOnEndItemCaption[] = "&Restart Server When It Ends";
+inline constexpr char KeepLogItemCaption[] = "&Keep a Log File";
+inline constexpr char FontItemCaption[] = "&Font...";
+inline constexpr char StartServerAutomaticallyItemCaption[] = "&Start Server Automatically";
+inline constexpr char HelpMenuCaption[] = "&Help";
+inline constexpr char WebsiteItemCaption[] = "Velmor &Website";
+inline constexpr char ForumsItemCaption[] = "Velmor &Forums";
+inline constexpr char IRCItemCaption[] = "Velmor &IRC";
+inline constexpr char AboutItemCaption[] = "&About VelmorWrapper...";
+
+// The buttons.
+inline constexpr char SendButtonCaption[] = "&Send";
+
+// The accessible names: the console view's, the entry line's and the Send button's.
+inline constexpr char ConsoleAccessibleName[] = "Console";
+inline constexpr char CommandAccessibleName[] = "Command";
+inline constexpr char SendAccessibleName[] = "Send";
+
+// The dialogs' titles.
+inline constexpr char ConfirmTitle[] = "Confirm";
+inline constexpr char LocateExecutableTitle[] = "Locate Velmor Executable";
+inline constexpr char SaveConsoleTitle[] = "Save Console As";
+
+// The open-file dialog's file types, as the dialog names them.
+inline constexpr char ExecutableFilesFilterName[] = "Executable Files";
+inline constexpr char AllFilesFilterName[] = "All Files";
+// The save dialog's file types, as the Windows dialog names them (with All Files above)...
+inline constexpr char LogFilesFilterName[] = "Log Files (*.log)";
+inline constexpr char TextFilesFilterName[] = "Text Files (*.txt)";
+// ... and as the Qt dialog does, whose filters carry their patterns in their names.
+inline constexpr char LogFilesQtFilter[] = "Log files (*.log)";
+inline constexpr char TextFilesQtFilter[] = "Text files (*.txt)";
+inline constexpr char AllFilesQtFilter[] = "All files (*)";
 
 // The server project's addresses behind the Help menu's three link items.
 inline constexpr char WebsiteAddress[] = "http://www.velmor.org/";
 inline constexpr char ForumsAddress[] = "http://www.velmor.org/forum/";
 inline constexpr char IRCAddress[] = "irc://irc.velmor-chat.net/velmor";
 
-// The About box's notices.
+// The About box: its title, the version's line (left blank), its notices and its button.
+inline constexpr char AboutBoxTitle[] = "About";
+inline constexpr char AboutVersionText[] = " ";
 inline constexpr char CopyrightText[] = VELMOR_COPYRIGHT_TEXT;
 inline constexpr char CommentsText[] = "The Velmor server, its image and its icon belong to the Velmor project, 2019\u20132026.";
+inline constexpr char AboutOKCaption[] = "OK";
 
 // What the error box names when the program cannot start at all (no window, or no orderly end).
 inline constexpr char StartupFailureAction[] = "Cannot start VelmorWrapper";
@@ -77,10 +130,8 @@ std::string StoredStopWaitRefusedText(std::string_view text, int most, int inste
 std::string ArgumentsNotStorableText(std::string_view arguments);
 std::string ArgumentsRefusedText(std::string_view problem);
 
-// The Stop item's caption, and the one it has while a stop waits for the server to end.
-inline constexpr char StopItemCaption[] = "S&top Server";
+// The Stop item's caption while a stop waits for the server to end.
 inline constexpr char KillNowCaption[] = "&Kill Server Now";
-inline constexpr char ServerOptionsItemCaption[] = "Server &Options...";
 
 // Options > Server Options...
 inline constexpr char ServerOptionsTitle[] = "Server Options";
