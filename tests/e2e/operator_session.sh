@@ -7,7 +7,8 @@
 # Up and send it again, check Options > Restart Server When It Ends and let the server end by itself
 # once (it starts again after 10 seconds), stop the server with Yes, close the program, compare the settings
 # file byte for byte; then start it again, start the server without the dialog, and end the
-# program with SIGTERM: the server must go and the settings stay. Titles are checked whole, as
+# program with SIGTERM after setting the stop line "stop" in Options > Server Options...: the
+# server saves its world ("Saved." in the run's log before "Done."), and the settings stay. Titles are checked whole, as
 # the window manager shows them. Every wait polls for something the operator could see, with a
 # generous limit; none waits for a fixed time.
 # Usage: operator_session.sh BUILD_DIR SCREENSHOT_PNG
@@ -193,11 +194,21 @@ no_window_titled "Locate Velmor Executable" || fail "the stored path is used wit
 pgrep -f "^$demo" >/dev/null || fail "the server runs"
 type_command "say logged"
 copy_transcript_until "the answer to the logged command" -x '\[Server\] logged'
+
+log "Options > Server Options...: the stop sends \"stop\" and waits; OK with Enter in the wait's field"
+menu_command o o
+wait_for 60 "the server options dialog" window_titled "Server Options"
+xdotool type --delay 30 "stop"
+xdotool key Tab Tab Return
+wait_for 60 "the dialog to close" no_window_titled "Server Options"
+wait_for 60 "the stop line to be stored" grep -qx $'StopCommand=stop\r' "$settings"
+
+log "a termination request runs that stop: the server saves its world before the program ends"
 kill -TERM "$program"
 expect_clean_end "after the termination request"
 wait_for 60 "no server process left" no_server_left
-grep -v -x $'KeepLog=1\r' "$settings" | cmp "$work/expected.ini" - \
-  || fail "settings file changed beyond the item: $(od -c "$settings" | head -n 20)"
+grep -v -x -e $'KeepLog=1\r' -e $'StopCommand=stop\r' "$settings" | cmp "$work/expected.ini" - \
+  || fail "settings file changed beyond the items: $(od -c "$settings" | head -n 20)"
 logs=("$prefix/bin/logs"/Velmor-*.log)
 [[ ${#logs[@]} -eq 1 && -f ${logs[0]} ]] || fail "one log file in bin/logs: ${logs[*]}"
 [[ $(basename "${logs[0]}") =~ ^Velmor-[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}\.log$ ]] || fail "log file name ${logs[0]}"
@@ -206,5 +217,9 @@ grep -qx 'say logged' "${logs[0]}" || fail "the log holds the echoed command"
 grep -qx '\[Server\] logged' "${logs[0]}" || fail "the log holds the server's answer"
 # Everything the window showed until the copy is in the log, in the same order.
 cmp -n "$(stat -c %s "$transcript")" "$transcript" "${logs[0]}" || fail "the log holds what the console showed"
+# The stop as the log tells it: the line sent, the server's save, its end, then "Done.".
+grep -A 20 -x "Stopping Velmor in $demo..." "${logs[0]}" >"$work/stop.log" || fail "the log holds the stop"
+grep -Pzq '(?s)\nstop\n.*\nSaved\.\n.*Velmor stopped \(exit code 0\)\.\nDone\.\n$' <(printf '\n'; cat "$work/stop.log") \
+  || fail "the server's \"Saved.\" before \"Done.\": $(cat "$work/stop.log")"
 
 log "operator session: 1 passed, 0 failed"
