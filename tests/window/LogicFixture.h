@@ -44,6 +44,9 @@ protected:
     std::string copyOfTestServer(const std::string& name) const;
 };
 
+// A settings file of the golden ones that the settings' own tests read, byte for byte.
+std::string goldenSettings(const std::string& name);
+
 // A line the window writes itself, with the console's line end.
 inline std::string consoleLine(const std::string& text) { return text + platform::ConsoleLineEnd; }
 

@@ -185,19 +185,9 @@ TEST_F(RestartTest, ALocateDialogCancelledDuringARestartLeavesTheServerStopped)
     EXPECT_FALSE(window::TMainWindowLogicProbe::ServerRunning(*logic));
 }
 
-namespace {
-const std::filesystem::path Golden = VELMOR_PREFS_GOLDEN_DIR;
-
-std::string bytesOf(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-} // namespace
-
 TEST_F(LogicTest, TheRestartKeyIsWrittenOnlyOnceTheItemIsChanged)
 {
-    const std::string golden = bytesOf(Golden / "server-located.ini");
+    const std::string golden = goldenSettings("server-located.ini");
     writeSettings(golden);
     makeLogic();
     logic.reset();

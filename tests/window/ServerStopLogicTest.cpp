@@ -238,21 +238,13 @@ bool edit(window::TOptionsDialog& dialog, const std::string& lines, bool signal,
     return true;
 }
 
-const std::filesystem::path Golden = VELMOR_PREFS_GOLDEN_DIR;
-
-std::string bytesOf(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 } // namespace
 
 // A file of the old format stays as it was until the operator changes a value in the dialog; then
 // only the keys of the values changed appear, and fewer lines remove the later keys.
 TEST_F(LogicTest, TheServerOptionsAreWrittenOnlyOnceChanged)
 {
-    const std::string golden = bytesOf(Golden / "server-located.ini");
+    const std::string golden = goldenSettings("server-located.ini");
     writeSettings(golden);
     makeLogic();
     frontEnd.optionsEdits.push_back([](window::TOptionsDialog& dialog) {
