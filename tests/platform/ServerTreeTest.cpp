@@ -1,6 +1,9 @@
 // On POSIX the server's whole tree goes with it: processes that left its process group, its
 // session or their parent (orphans) are killed at Stop, also when the program ends right after,
 // and when the program vanishes without stopping it; none is left behind, a zombie neither.
+#include "ProcessProbe.h"
+#include "platform/UniqueFd.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -8,40 +11,21 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
-#include <ostream>
 #include <spawn.h>
 #include <sstream>
 #include <string>
 #include <system_error>
 #include <sys/wait.h>
-#include <thread>
+#include <utility>
 #include <unistd.h>
 
 extern char** environ;
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// The server: a script that starts processes which get away from it each in its own way and
-// names each with its id ("<name> <pid>" lines), then says "ready" and sleeps.
-const char* const Script = R"(#!/bin/sh
-setsid sleep 1000 &
-echo "session $!"
-perl -e 'setpgrp(0, 0); exec "sleep", "1000"' &
-echo "group $!"
-sh -c 'sleep 1000 & echo "orphan $!"'
-sh -c 'setsid sleep 1000 & echo "session-orphan $!"'
-tree=$(setsid sh -c 'echo "session-leader $$"; sleep 1000 >/dev/null & echo "session-member $!"; exec sleep 1000 >/dev/null' &)
-echo "$tree"
-echo ready
-exec sleep 1000
-)";
 
 struct Escape {
     const char* name;
@@ -58,21 +42,10 @@ const Escape Escapes[] = {
     {"session-member", true, false},
 };
 
-// No process with that id any more, a zombie neither.
+// Reaped too: a zombie is no end of the tree. The system may take a moment to reap the orphans.
 bool gone(pid_t pid)
 {
-    return ::kill(pid, 0) != 0 && errno == ESRCH;
-}
-
-bool eventually(const std::function<bool()>& done)
-{
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
+    return servertest::eventually([pid] { return servertest::processGone(pid); }, 10s);
 }
 
 pid_t parentOf(pid_t pid)
@@ -86,56 +59,46 @@ pid_t parentOf(pid_t pid)
     return parent;
 }
 
-class ScriptFile {
-public:
-    ScriptFile() : path_(fs::temp_directory_path() / ("velmor-tree-" + std::to_string(::getpid())))
-    {
-        std::ofstream(path_) << Script;
-        fs::permissions(path_, fs::perms::owner_all);
-    }
-    ~ScriptFile()
-    {
-        std::error_code ignored;
-        fs::remove(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
+// A pipe's two ends, closed on exec.
+struct Ends {
+    platform::UniqueFd read;
+    platform::UniqueFd write;
 };
+
+Ends makeEnds()
+{
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        throw std::system_error(errno, std::generic_category(), "pipe2");
+    return {platform::UniqueFd(ends[0]), platform::UniqueFd(ends[1])};
+}
 
 // The launcher (TreeLauncher.cpp) with its standard input and output on pipes of the test's.
 class Launcher {
 public:
-    Launcher(const fs::path& server, const char* mode)
+    Launcher(const char* server, const char* mode)
     {
-        int in[2];
-        int out[2];
-        if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0)
-            throw std::system_error(errno, std::generic_category(), "pipe2");
-        toLauncher_ = in[1];
-        fromLauncher_ = ::fdopen(out[0], "r");
+        Ends input = makeEnds();
+        Ends output = makeEnds();
         posix_spawn_file_actions_t actions;
         ::posix_spawn_file_actions_init(&actions);
-        ::posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        ::posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        const std::string serverPath = server.string();
-        char* const argv[] = {const_cast<char*>(VELMOR_TREE_LAUNCHER), const_cast<char*>(serverPath.c_str()),
+        ::posix_spawn_file_actions_adddup2(&actions, input.read.get(), 0);
+        ::posix_spawn_file_actions_adddup2(&actions, output.write.get(), 1);
+        char* const argv[] = {const_cast<char*>(VELMOR_TREE_LAUNCHER), const_cast<char*>(server),
             const_cast<char*>(mode), nullptr};
         const int error = ::posix_spawn(&pid_, VELMOR_TREE_LAUNCHER, &actions, nullptr, argv, environ);
         ::posix_spawn_file_actions_destroy(&actions);
-        ::close(in[0]);
-        ::close(out[1]);
         if (error != 0)
             throw std::system_error(error, std::generic_category(), "posix_spawn");
+        toLauncher_ = std::move(input.write);
+        fromLauncher_ = std::move(output.read);
     }
     Launcher(const Launcher&) = delete;
     Launcher& operator=(const Launcher&) = delete;
     ~Launcher()
     {
-        if (toLauncher_ >= 0)
-            ::close(toLauncher_);
-        std::fclose(fromLauncher_);
+        // Its input ended, a launcher still waiting goes.
+        toLauncher_.reset();
         if (pid_ > 0)
             ::waitpid(pid_, nullptr, 0);
     }
@@ -144,21 +107,27 @@ public:
     std::map<std::string, pid_t> named()
     {
         std::map<std::string, pid_t> names;
-        char line[256];
-        while (std::fgets(line, sizeof line, fromLauncher_) && std::string(line) != "ready\n") {
-            std::istringstream words(line);
-            std::string name;
-            pid_t pid = 0;
-            if (words >> name >> pid)
-                names[name] = pid;
+        std::string text;
+        char buffer[4096];
+        while (text.find("ready\n") == std::string::npos) {
+            const ssize_t count = ::read(fromLauncher_.get(), buffer, sizeof buffer);
+            if (count <= 0 && !(count < 0 && errno == EINTR))
+                break;
+            if (count > 0)
+                text.append(buffer, static_cast<std::size_t>(count));
         }
+        std::istringstream words(text);
+        std::string name;
+        pid_t pid = 0;
+        while (words >> name && name != "ready" && words >> pid)
+            names[name] = pid;
         return names;
     }
 
     // Lets it end the run; its exit status.
     int go()
     {
-        const bool told = ::write(toLauncher_, "go\n", 3) == 3;
+        const bool told = ::write(toLauncher_.get(), "go\n", 3) == 3;
         EXPECT_TRUE(told) << std::strerror(errno);
         int status = 0;
         EXPECT_EQ(::waitpid(pid_, &status, 0), pid_);
@@ -168,51 +137,41 @@ public:
 
 private:
     pid_t pid_ = -1;
-    int toLauncher_ = -1;
-    FILE* fromLauncher_ = nullptr;
+    platform::UniqueFd toLauncher_;
+    platform::UniqueFd fromLauncher_;
 };
 
-struct Ending {
-    const char* name;
-    const char* mode;
-};
-
-void PrintTo(const Ending& ending, std::ostream* out)
-{
-    *out << ending.name;
-}
-
-class ServerTree : public testing::TestWithParam<Ending> {};
+// How the launcher ends the run.
+class ServerTree : public testing::TestWithParam<const char*> {};
 
 TEST_P(ServerTree, GoesWholeWithTheServerHoweverItsProcessesGotAway)
 {
-    const ScriptFile script;
-    Launcher launcher(script.path(), GetParam().mode);
+    Launcher launcher(VELMOR_ESCAPING_SERVER, GetParam());
     const std::map<std::string, pid_t> named = launcher.named();
     ASSERT_EQ(named.size(), std::size(Escapes) + 1) << "the server did not name them all";
     const pid_t server = named.at("server");
     // Each gets away in the background, soon after it is named.
     for (const Escape& escape : Escapes) {
         const pid_t pid = named.at(escape.name);
-        ASSERT_FALSE(gone(pid)) << escape.name;
+        ASSERT_TRUE(servertest::processAlive(pid)) << escape.name;
         if (escape.leftGroup) {
-            EXPECT_TRUE(eventually([&] { return ::getpgid(pid) != server; })) << escape.name << " stays in the server's group";
+            EXPECT_TRUE(servertest::eventually([&] { return ::getpgid(pid) != server; }))
+                << escape.name << " stays in the server's group";
         }
         if (escape.orphan) {
-            EXPECT_TRUE(eventually([&] { return parentOf(pid) == server; })) << escape.name << " is not the server's";
+            EXPECT_TRUE(servertest::eventually([&] { return parentOf(pid) == server; }))
+                << escape.name << " is not the server's";
         }
     }
 
     EXPECT_EQ(launcher.go(), 0);
     for (const Escape& escape : Escapes) {
-        EXPECT_TRUE(eventually([pid = named.at(escape.name)] { return gone(pid); })) << escape.name << " is left";
+        EXPECT_TRUE(gone(named.at(escape.name))) << escape.name << " is left";
     }
-    EXPECT_TRUE(eventually([&] { return gone(server); })) << "the server is left";
+    EXPECT_TRUE(gone(server)) << "the server is left";
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, ServerTree,
-    testing::Values(Ending{"Stop", "stop"}, Ending{"StopAndProgramEnds", "stop-and-exit"},
-        Ending{"ProgramVanishes", "vanish"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Endings, ServerTree, testing::Values("stop", "stop_and_exit", "vanish"),
+    [](const auto& info) { return std::string(info.param); });
 
 } // namespace

@@ -2,7 +2,7 @@
 // "server <pid>" and then what the server prints to standard output until its line "ready", waits
 // for a line on standard input, and ends the run as the second argument says:
 //   stop           killAndReap(), and returns once the server has ended
-//   stop-and-exit  killAndReap(), and returns at once, as the program does when its window closes
+//   stop_and_exit  killAndReap(), and returns at once, as the program does when its window closes
 //   vanish         ends at once without stopping the server, as a program that is killed or crashes
 #include "platform/Pipe.h"
 #include "platform/ProcessWatch.h"
