@@ -25,8 +25,12 @@ public:
 };
 
 // The server's process, killed together with whatever it started. On POSIX it leads a process group
-// of its own; a small keeper process, a child of the program outside that group, kills the group
-// should the program vanish without stopping it; the server sees nothing of it. On Windows it runs
+// of its own and is a child subreaper: whatever it starts stays below it however it detaches (a
+// session or process group of its own, a parent that exits), as the orphans of its tree become its
+// children. A small keeper process, a child of the program in a process group of its own, kills
+// the whole tree at Stop, and should the program vanish without stopping it (before its exec the
+// server's child dies with the program by itself). The server sees nothing of it but those orphans:
+// it may reap them, or they wait as zombies until it ends. On Windows it runs
 // in a job object of its own, which takes its children along and which the system kills once the
 // program's handle to it closes, also when the program vanishes.
 // Move-only; the process is killed and reaped at the latest on destruction: should the kill fail
@@ -55,10 +59,13 @@ public:
     // after killAndReap().
     ProcessWatch watch() const;
 
-    // Kills the whole group or job at once, without notice; on POSIX ends the keeper and reaps both
-    // in the background so that no zombie is left. The caller never waits. Does nothing the second
-    // time. Throws StopError when the system refuses the kill: everything is then kept as it was,
-    // the keeper too, so that a later call tries again.
+    // Kills the server and everything it started, without notice: on Windows the job at once; on
+    // POSIX the keeper kills every process below the server, then the server's group and the
+    // server, within milliseconds, and goes, and both are reaped in the background so that no
+    // zombie is left (the processes below go to their parents or, once the server has gone, to
+    // the system). The caller never waits. Does nothing the second time. Throws StopError when the
+    // system refuses the kill: everything is then kept as it was, the keeper too, so that a later
+    // call tries again.
     void killAndReap();
 
     // Asks the server to end as the system asks a console program, and returns at once: SIGTERM
@@ -81,7 +88,8 @@ private:
 #else
     explicit ServerProcess(pid_t pid) : pid_(pid) {}
     void startKeeper(const std::string& exePath);
-    static void reapInBackground(pid_t server, pid_t keeper);
+    // With killTree, kills the server's tree first, as the keeper would.
+    static void reapInBackground(pid_t server, pid_t keeper, bool killTree);
 
     pid_t pid_ = -1;
     pid_t keeper_ = -1;

@@ -1,6 +1,7 @@
 #include "platform/ServerProcess.h"
 
 #include "platform/SystemError.h"
+#include "platform/posix/ProcessTree.h"
 
 #include <cerrno>
 #include <chrono>
@@ -43,8 +44,13 @@ enum Stage { StageDescriptors = 1, StageWorkDir = 2, StageExec = 3 };
 [[noreturn]] void becomeServer(const char* execPath, char* const argv[], const char* workDir,
     const int streams[3], int reportFd, pid_t program)
 {
-    // Should the program die without stopping it (killed, crashed), the server goes with it.
+    // Should the program die without stopping it (killed, crashed) before the exec, the child goes
+    // with it. From the exec on the keeper guards the server.
     if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != program)
+        failInChild(reportFd, StageDescriptors);
+    // The orphans of its tree become its children, also after the exec: whatever starts below it
+    // stays below it until it ends, for the keeper to find and kill.
+    if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0)
         failInChild(reportFd, StageDescriptors);
 
     // Move the report end and the three ends out of the way first: any of them may itself be
@@ -78,6 +84,10 @@ enum Stage { StageDescriptors = 1, StageWorkDir = 2, StageExec = 3 };
 
     if (workDir[0] != '\0' && ::chdir(workDir) != 0)
         failInChild(reportFd, StageWorkDir);
+    // The server must outlive a program that ends at once after a Stop, until the keeper has
+    // killed what it started: its orphans would escape to the system with it.
+    if (::prctl(PR_SET_PDEATHSIG, 0) != 0)
+        failInChild(reportFd, StageDescriptors);
     ::execve(execPath, argv, environ);
     failInChild(reportFd, StageExec);
 }
@@ -86,14 +96,17 @@ enum Stage { StageDescriptors = 1, StageWorkDir = 2, StageExec = 3 };
 // takes the line for lost.
 constexpr int LineReadAttempts = 5;
 constexpr int LineRetryPauseMs = 100;
+// How long the keeper goes on killing processes below the server that are slow to die.
+constexpr int TreeKillLimitMs = 10000;
 
 // Runs in the forked keeper (async-signal-safe calls only). It holds nothing of the program's but
-// the read end of its line and outlives the program: when the line closes without a word, the
-// program has vanished without stopping the server (killed, crashed), and the keeper kills the
-// server's whole group. The word the program writes on a normal stop lets it go quietly. Until it
-// has settled it reports a failure through `reportFd` as the server's child does, and closing that
-// end tells the program that it keeps watch.
-[[noreturn]] void keepGroup(int lineFd, int lineWriteFd, int reportFd, int reportReadFd, pid_t group)
+// the read end of its line and outlives the program: a word on the line is the program's Stop, and
+// the line closing without one means the program has vanished without stopping the server (killed,
+// crashed). Either way the keeper kills the server's whole tree, and it finishes that should the
+// program end meanwhile; the server, which keeps the orphans of its tree below it, lives until
+// then. Until it has settled it reports a failure through `reportFd` as the server's child does,
+// and closing that end tells the program that it keeps watch.
+[[noreturn]] void keepTree(int lineFd, int lineWriteFd, int reportFd, int reportReadFd, pid_t server)
 {
     // The program's ends: a keeper holding the line's write end would never see it close.
     ::close(lineWriteFd);
@@ -121,7 +134,11 @@ constexpr int LineRetryPauseMs = 100;
     ::syscall(SYS_close_range, 5u, ~0u, 0u);
     // Named for what it is in a process list, not as a second copy of the program.
     ::prctl(PR_SET_NAME, "velmor-keeper");
-    // Ctrl+C or a hang-up reaches the program's whole group; the keeper waits for the program.
+    // Out of the program's group, a kill of that whole group leaves the keeper to end the server.
+    // Should the system refuse, the keeper stays there and serves all the same.
+    ::setpgid(0, 0);
+    // Ctrl+C or a hang-up reaches the program's whole group or session; the keeper waits for the
+    // program.
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
@@ -129,20 +146,18 @@ constexpr int LineRetryPauseMs = 100;
     ::close(4);
 
     // A line that cannot be read is tried again; should it stay unreadable, the keeper can no
-    // longer tell a stop from the program's end, and takes it for the end rather than leave the
-    // server unguarded.
+    // longer tell a stop from the program's end, and ends the server rather than leave it unguarded.
     int failures = 0;
     for (;;) {
         char word;
         const ssize_t count = ::read(3, &word, 1);
-        if (count > 0)
-            ::_exit(0);
-        if (count == 0 || (errno != EINTR && ++failures == LineReadAttempts))
+        if (count >= 0 || (errno != EINTR && ++failures == LineReadAttempts))
             break;
         if (errno != EINTR)
             ::poll(nullptr, 0, LineRetryPauseMs);
     }
-    ::kill(-group, SIGKILL);
+    // Nobody is left to tell should it fail: the program reaps the server once it has gone.
+    platform::posix::killServerTree(server, TreeKillLimitMs);
     ::_exit(0);
 }
 
@@ -277,7 +292,7 @@ void ServerProcess::startKeeper(const std::string& exePath)
     if (keeper < 0)
         throw LaunchError(exePath, errno);
     if (keeper == 0)
-        keepGroup(line.read.get(), line.write.get(), report.write.get(), report.read.get(), pid_);
+        keepTree(line.read.get(), line.write.get(), report.write.get(), report.read.get(), pid_);
     // A server without its keeper would outlive a program that vanishes: the start fails then,
     // and the caller kills the server.
     report.write.reset();
@@ -321,9 +336,9 @@ ServerProcess::~ServerProcess()
         killAndReap();
     } catch (const StopError& error) {
         std::fprintf(stderr, "VelmorWrapper: %s\n", error.what());
-        // Its line closing without a word, the keeper kills the group itself.
+        // Its line closing without a word, the keeper tries the kill itself.
         keeperLine_.reset();
-        reapInBackground(std::exchange(pid_, -1), std::exchange(keeper_, -1));
+        reapInBackground(std::exchange(pid_, -1), std::exchange(keeper_, -1), false);
     }
 }
 
@@ -331,20 +346,32 @@ void ServerProcess::killAndReap()
 {
     if (pid_ <= 0)
         return;
-    // The group id is the server's pid; it cannot be recycled before the reap below.
-    // A server that moved itself into another group is still killed itself.
-    if (::kill(-pid_, SIGKILL) != 0 && (errno != ESRCH || ::kill(pid_, SIGKILL) != 0))
+    // Whether the system lets us kill the group, and so the server's tree (no signal is sent): the
+    // server itself must live on until the rest of its tree has been killed, as it adopts its
+    // orphans. The group id is the server's pid; it cannot be recycled before the reap below. For
+    // a server that moved itself into another group the server is asked about.
+    if (::kill(-pid_, 0) != 0 && (errno != ESRCH || ::kill(pid_, 0) != 0))
         throw StopError(errno);
-    // The group is dead already: the keeper may go without killing it again.
-    if (keeperLine_ && ::write(keeperLine_.get(), "", 1) != 1)
-        reportSystemError("Cannot release the server's keeper", errno);
+    // The keeper kills the tree, and goes on with it should the program end now. A word gets
+    // through at once, where the line's end may wait for a child of the program that holds a copy
+    // of it between its fork and its exec.
+    bool handedOver = false;
+    if (keeperLine_) {
+        handedOver = ::write(keeperLine_.get(), "", 1) == 1;
+        if (!handedOver)
+            reportSystemError("Cannot hand the server's kill to its keeper; killing it here", errno);
+    }
     keeperLine_.reset();
-    reapInBackground(std::exchange(pid_, -1), std::exchange(keeper_, -1));
+    reapInBackground(std::exchange(pid_, -1), std::exchange(keeper_, -1), !handedOver);
 }
 
-void ServerProcess::reapInBackground(pid_t server, pid_t keeper)
+void ServerProcess::reapInBackground(pid_t server, pid_t keeper, bool killTree)
 {
-    auto reap = [server, keeper] {
+    auto reap = [server, keeper, killTree] {
+        if (killTree) {
+            if (const int error = platform::posix::killServerTree(server, TreeKillLimitMs))
+                reportSystemError("Cannot kill every process of the server's", error);
+        }
         waitForExit(server);
         if (keeper > 0)
             waitForExit(keeper);

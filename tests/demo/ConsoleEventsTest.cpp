@@ -2,6 +2,7 @@
 // world and end it with exit code 0, as "stop" does, and after "hang" they change nothing. The
 // server runs as the program runs it (platform::ServerProcess), in the hidden console that Windows
 // gives it; the test attaches to that console to make the events, as a keyboard on it would.
+#include "ProcessProbe.h"
 #include "platform/Pipe.h"
 #include "platform/ProcessWatch.h"
 #include "platform/ServerProcess.h"
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -21,17 +21,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-bool eventually(const std::function<bool()>& done, std::chrono::milliseconds limit)
-{
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
+using servertest::eventually;
 
 bool underWine()
 {

@@ -8,7 +8,6 @@
 #include <windows.h>
 
 #include <filesystem>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -104,35 +103,29 @@ struct LineCase {
     std::vector<std::string> words;
 };
 
-void PrintTo(const LineCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
+const LineCase LineCases[] = {
+    {"none", L"", {}},
+    {"words", L"-Xmx2G nogui", {"-Xmx2G", "nogui"}},
+    {"blanks kept in the line", L"   a\t  b   ", {"a", "b"}},
+    {"quoted words", L"\"my world\" --name=\"a b\" \"\"", {"my world", "--name=a b", ""}},
+    {"backslashes", LR"(C:\dir\ "C:\with blank\\" a\"b \\\"c)", {"C:\\dir\\", "C:\\with blank\\", "a\"b", "\\\"c"}},
+    {"nothing expanded", L"%PATH% $HOME 'single' ^x", {"%PATH%", "$HOME", "'single'", "^x"}},
+    {"beyond ASCII", L"w\u00f6rld \"\u20ac 1\"", {"w\xC3\xB6rld", "\xE2\x82\xAC 1"}},
+};
 
-class ServerCommandLine : public testing::TestWithParam<LineCase> {};
-
-TEST_P(ServerCommandLine, HandsTheQuotedPathAndTheArgumentsAsWritten)
+// Each case starts the program once: the path in double quotes, then the arguments as written.
+TEST(ServerCommandLine, HandsTheQuotedPathAndTheArgumentsAsWritten)
 {
-    const LineCase& c = GetParam();
     const std::wstring path = printer.program().wstring();
-    const std::wstring line = serverCommandLine(path, c.arguments);
-    const Received received = run(printer.program(), line);
-
-    const std::wstring expected = L"\"" + path + L"\"" + (c.arguments.empty() ? L"" : L" " + c.arguments);
-    EXPECT_EQ(received.commandLine, utf8FromWide(expected));
-    std::vector<std::string> argv{utf8FromWide(path)};
-    argv.insert(argv.end(), c.words.begin(), c.words.end());
-    EXPECT_EQ(received.argv, argv);
+    for (const LineCase& c : LineCases) {
+        SCOPED_TRACE(c.name);
+        const Received received = run(printer.program(), serverCommandLine(path, c.arguments));
+        const std::wstring expected = L"\"" + path + L"\"" + (c.arguments.empty() ? L"" : L" " + c.arguments);
+        EXPECT_EQ(received.commandLine, utf8FromWide(expected));
+        std::vector<std::string> argv{utf8FromWide(path)};
+        argv.insert(argv.end(), c.words.begin(), c.words.end());
+        EXPECT_EQ(received.argv, argv);
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Arguments, ServerCommandLine, testing::Values(
-    LineCase{"None", L"", {}},
-    LineCase{"Words", L"-Xmx2G nogui", {"-Xmx2G", "nogui"}},
-    LineCase{"BlanksKeptInTheLine", L"   a\t  b   ", {"a", "b"}},
-    LineCase{"QuotedWords", L"\"my world\" --name=\"a b\" \"\"", {"my world", "--name=a b", ""}},
-    LineCase{"Backslashes", LR"(C:\dir\ "C:\with blank\\" a\"b \\\"c)", {"C:\\dir\\", "C:\\with blank\\", "a\"b", "\\\"c"}},
-    LineCase{"NothingExpanded", L"%PATH% $HOME 'single' ^x", {"%PATH%", "$HOME", "'single'", "^x"}},
-    LineCase{"BeyondAscii", L"w\u00f6rld \"\u20ac 1\"", {"w\xC3\xB6rld", "\xE2\x82\xAC 1"}}
-), [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
