@@ -38,7 +38,9 @@ public:
 // program lets go (the keeper on POSIX, the closing job on Windows).
 class ServerProcess {
 public:
-    // Starts exePath with no arguments, the program's environment, the given ends as its standard
+    // Starts exePath with `arguments` (the operator's text: split into words by the shell's quoting
+    // rules on POSIX, see splitCommandWords; after the quoted path as written on Windows), the
+    // program's environment, the given ends as its standard
     // input, output and error (and no other handle of the program), its window hidden on Windows,
     // and workDir as current directory unless it is empty. Returns once the executable runs (and, on
     // POSIX, its keeper keeps watch); throws LaunchError when either cannot be started, leaving no
@@ -46,7 +48,8 @@ public:
     // whatever the child's report does: a child whose report cannot be read counts as the server
     // unless it has ended as a failed launch ends.
     static ServerProcess launch(const std::string& exePath, const std::string& workDir,
-        const PipeEnd& standardInput, const PipeEnd& standardOutput, const PipeEnd& standardError);
+        const PipeEnd& standardInput, const PipeEnd& standardOutput, const PipeEnd& standardError,
+        const std::string& arguments = {});
 
     ServerProcess(ServerProcess&& other) noexcept;
     ServerProcess& operator=(ServerProcess&&) = delete;

@@ -64,7 +64,7 @@ void TVelmorController::Start()
     try {
         pump->Resume();
         writer->Resume();
-        Process.emplace(platform::ServerProcess::launch(ExePath, WorkDir, input.read, output.write, error.write));
+        Process.emplace(platform::ServerProcess::launch(ExePath, WorkDir, input.read, output.write, error.write, Arguments));
         pump->WatchServer(Process->watch());
     } catch (...) {
         // Ending the threads closes their ends; the other ends close as the locals go.

@@ -50,6 +50,9 @@ public:
 
     const std::string ExePath;
     const std::string WorkDir;
+    // What follows the path on the server's command line (see platform::ServerProcess::launch).
+    // Set before Start.
+    std::string Arguments;
     // Set before Start and left alone afterwards: the worker threads read them from their own.
     TServerTextEvent OnError;
     TServerTextEvent OnOutput;

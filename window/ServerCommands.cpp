@@ -48,7 +48,7 @@ try {
     }
 
     TServerRunWindow& runWindow = *this;
-    ReplaceRun(std::make_unique<TServerRun>(runWindow, path, MainThread));
+    ReplaceRun(std::make_unique<TServerRun>(runWindow, path, Options.Arguments, MainThread));
     FrontEnd.ShowServerEnded(false);
     if (KeepingLog)
         Run->KeepLog(LogFolder);

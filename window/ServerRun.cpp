@@ -23,13 +23,14 @@ std::string consoleLine(const std::string& text)
 
 } // namespace
 
-TServerRun::TServerRun(TServerRunWindow& window, std::string exePath,
+TServerRun::TServerRun(TServerRunWindow& window, std::string exePath, std::string arguments,
     std::shared_ptr<platform::MainThreadInvoker> mainThread)
     : Window(window)
     , MainThread(std::move(mainThread))
 {
     const std::string workDir = WorkingDirectoryOf(exePath);
     Controller = server::TVelmorController::Create(std::move(exePath), workDir, MainThread);
+    Controller->Arguments = std::move(arguments);
     // Connected before the start, so that no output of the run arrives unconnected. The events
     // reach this run only while it is there: the controller goes first, and with it its link.
     Controller->OnOutput = [this](server::TVelmorController&, const std::string& text) { ShowServerText(text, false); };

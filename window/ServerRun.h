@@ -44,8 +44,8 @@ protected:
 // anything the main thread must serve; a chunk still on its way then reaches nothing.
 class TServerRun {
 public:
-    // A run not started yet of the executable at exePath, in its folder.
-    TServerRun(TServerRunWindow& window, std::string exePath,
+    // A run not started yet of the executable at exePath with `arguments`, in its folder.
+    TServerRun(TServerRunWindow& window, std::string exePath, std::string arguments,
         std::shared_ptr<platform::MainThreadInvoker> mainThread);
     ~TServerRun();
     TServerRun(const TServerRun&) = delete;

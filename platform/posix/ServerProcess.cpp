@@ -1,5 +1,6 @@
 #include "platform/ServerProcess.h"
 
+#include "platform/CommandWords.h"
 #include "platform/SystemError.h"
 #include "platform/posix/ProcessTree.h"
 
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <linux/close_range.h>
 #include <poll.h>
+#include <stdexcept>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -233,8 +235,14 @@ void waitForExit(pid_t pid)
 } // namespace
 
 ServerProcess ServerProcess::launch(const std::string& exePath, const std::string& workDir,
-    const PipeEnd& standardInput, const PipeEnd& standardOutput, const PipeEnd& standardError)
+    const PipeEnd& standardInput, const PipeEnd& standardOutput, const PipeEnd& standardError,
+    const std::string& arguments)
 {
+    // Never through a shell: the words are the operator's, quoted as the shell quotes, and nothing
+    // in them is expanded.
+    CommandWords words = splitCommandWords(arguments);
+    if (!words)
+        throw LaunchError(exePath, std::runtime_error(words.error));
     // A relative path names a file below the program's current directory, not below workDir,
     // which the child enters before exec.
     std::string execPath = exePath;
@@ -244,9 +252,13 @@ ServerProcess ServerProcess::launch(const std::string& exePath, const std::strin
         if (!error)
             execPath = absolute.string();
     }
-    std::vector<char> argv0(exePath.begin(), exePath.end());
-    argv0.push_back('\0');
-    char* const argv[] = {argv0.data(), nullptr};
+    // The path as the server's name, then its words; made before the fork, which may not allocate.
+    words.words.insert(words.words.begin(), exePath);
+    std::vector<char*> argvList;
+    for (std::string& word : words.words)
+        argvList.push_back(word.data());
+    argvList.push_back(nullptr);
+    char* const* argv = argvList.data();
     const int streams[3] = {standardInput.get(), standardOutput.get(), standardError.get()};
 
     Pipe report;

@@ -112,7 +112,8 @@ win32::TProcessCalls& win32::processCalls()
 }
 
 ServerProcess ServerProcess::launch(const std::string& exePath, const std::string& workDir,
-    const PipeEnd& standardInput, const PipeEnd& standardOutput, const PipeEnd& standardError)
+    const PipeEnd& standardInput, const PipeEnd& standardOutput, const PipeEnd& standardError,
+    const std::string& arguments)
 {
     // One handle may serve two streams; the list must name each one once.
     std::vector<HANDLE> handles{standardInput.get(), standardOutput.get(), standardError.get()};
@@ -135,10 +136,10 @@ ServerProcess ServerProcess::launch(const std::string& exePath, const std::strin
     startup.StartupInfo.hStdError = standardError.get();
     startup.lpAttributeList = handleList.get();
 
-    // The command line holds the path alone, quoted; as the application name the path is taken
-    // as it stands, without a search.
+    // The command line holds the path, quoted, and the operator's arguments as written; as the
+    // application name the path is taken as it stands, without a search.
     const std::wstring application = win32::wideFromUtf8(exePath);
-    std::wstring commandLine = win32::serverCommandLine(application, {});
+    std::wstring commandLine = win32::serverCommandLine(application, win32::wideFromUtf8(arguments));
     const std::wstring directory = win32::wideFromUtf8(workDir);
 
     PROCESS_INFORMATION created{};

@@ -37,12 +37,6 @@ void LogicTest::writeSettings(const std::string& text) const
     std::ofstream(settingsPath(), std::ios::binary | std::ios::trunc) << text;
 }
 
-std::string goldenSettings(const std::string& name)
-{
-    std::ifstream in(std::filesystem::path(VELMOR_PREFS_GOLDEN_DIR) / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void LogicTest::useScript(const std::string& script)
 {
     servertest::setServerScript(script);

@@ -44,7 +44,8 @@ protected:
     std::string copyOfTestServer(const std::string& name) const;
 };
 
-// A settings file of the golden ones that the settings' own tests read, byte for byte.
+// A settings file of the golden ones that the settings' own tests read, byte for byte (in the
+// window logic's tests only).
 std::string goldenSettings(const std::string& name);
 
 // A line the window writes itself, with the console's line end.

@@ -44,7 +44,7 @@ TEST(ServerRun, DroppedDuringAFloodEndsItsServerAndItsChildAndHearsNothingMore)
     setServerScript("child;lines:1000000000");
     auto mainThread = std::make_shared<platform::ServedMainThread>();
     RecordingWindow window;
-    auto run = std::make_unique<window::TServerRun>(window, VELMOR_TEST_SERVER, mainThread);
+    auto run = std::make_unique<window::TServerRun>(window, VELMOR_TEST_SERVER, "", mainThread);
     run->Start();
     const ProcessId server = run->ServerId();
     ASSERT_NE(server, 0u);
