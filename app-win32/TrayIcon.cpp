@@ -91,6 +91,19 @@ bool TTrayIcon::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return false;
 }
 
+void TTrayIcon::BringWindowToFront()
+{
+    if (Hiding.WindowInTray()) {
+        if (Hiding.IconDoubleClicked())
+            Restore();
+        return;
+    }
+    if (::IsIconic(Window))
+        ::ShowWindow(Window, SW_RESTORE);
+    // Where the system refuses the foreground, it flashes the window's task-bar button instead.
+    ::SetForegroundWindow(Window);
+}
+
 void TTrayIcon::Restore()
 {
     ::ShowWindow(Window, SW_SHOW);

@@ -27,6 +27,9 @@ public:
 
     void SetTooltip(const std::wstring& tooltip);
     const std::wstring& CurrentTooltip() const { return Tooltip; }
+    // Brings the window to the front when another copy of the program asks: out of the tray as a
+    // double click on the icon brings it, or else out of its minimized state and into the foreground.
+    void BringWindowToFront();
     // Handles what belongs to the icon: its own notifications, a re-created task bar and the
     // window's minimizing. True when the message was the icon's and needs nothing more.
     bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);

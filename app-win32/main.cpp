@@ -1,6 +1,8 @@
 // VelmorWrapper for Windows: the program's entry.
 #include "app-win32/Dialogs.h"
+#include "app-win32/FirstCopy.h"
 #include "app-win32/MainForm.h"
+#include "prefs/SettingsLock.h"
 #include "prefs/SettingsPath.h"
 #include "window/CommandFailure.h"
 #include "window/ProgramTexts.h"
@@ -11,6 +13,7 @@
 
 #include <exception>
 #include <optional>
+#include <string>
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
 {
@@ -19,9 +22,25 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand)
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     ::InitCommonControlsEx(&controls);
     int exitCode = 1;
+    // Held until the window has gone and saved the settings.
+    prefs::TSettingsLock settingsLock;
+    std::optional<win32app::TFirstCopyWindow> laterCopies;
     std::optional<win32app::TMainForm> form;
     try {
-        form.emplace(prefs::SettingsFilePath());
+        const std::string settingsPath = prefs::SettingsFilePath();
+        // One copy for each settings file: a later one brings the first to the front and ends, with
+        // exit code 0 once the first has answered.
+        settingsLock = win32app::LockSettingsFile(settingsPath);
+        if (settingsLock.Outcome == prefs::TSettingsLock::TOutcome::HandedOver)
+            exitCode = 0;
+        if (settingsLock.Outcome == prefs::TSettingsLock::TOutcome::First) {
+            laterCopies.emplace(prefs::FirstCopyName(settingsPath), [&form] {
+                if (form && form->JvTrayIcon1)
+                    form->JvTrayIcon1->BringWindowToFront();
+            });
+        }
+        if (settingsLock.Runs())
+            form.emplace(settingsPath);
     } catch (const std::exception& error) {
         // Without its window the program cannot run at all.
         win32app::ErrorBox(nullptr, window::FailureText(window::StartupFailureAction, error));

@@ -1,9 +1,12 @@
 #include "app/VelmorApplication.h"
 
+#include "app/FirstCopy.h"
 #include "app/MainForm.h"
 #include "platform/TerminationSignals.h"
 #include "platform/UsableMemory.h"
+#include "prefs/SettingsLock.h"
 #include "prefs/SettingsPath.h"
+#include "tray/TrayIcon.h"
 #include "window/CommandFailure.h"
 #include "window/ProgramTexts.h"
 
@@ -12,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 namespace app {
 namespace {
@@ -88,6 +92,9 @@ int runVelmorWrapper(int argc, char* argv[], TDialogs& shownDialogs)
     TEndingDialogs dialogs(shownDialogs);
     TVelmorApplication application(argc, argv, dialogs);
     std::optional<QSocketNotifier> terminationRequest;
+    // Held until the window has gone and saved the settings.
+    prefs::TSettingsLock settingsLock;
+    std::optional<TFirstCopyListener> laterCopies;
     std::optional<TMainForm> form;
     try {
         // A termination request (logout, kill) ends the program in order, whatever is on screen:
@@ -109,7 +116,26 @@ int runVelmorWrapper(int argc, char* argv[], TDialogs& shownDialogs)
             else
                 end();
         });
-        form.emplace(prefs::SettingsFilePath(), dialogs);
+        const std::string settingsPath = prefs::SettingsFilePath();
+        // One copy for each settings file: a later one brings the first to the front and ends, with
+        // exit code 0 once the first has answered.
+        const QString firstCopyName = QString::fromStdString(prefs::FirstCopyName(settingsPath));
+        settingsLock = prefs::LockSettingsFile(settingsPath,
+            [&firstCopyName](std::chrono::milliseconds wait) { return AskFirstCopyToFront(firstCopyName, wait); });
+        if (!settingsLock.Runs())
+            return settingsLock.Outcome == prefs::TSettingsLock::TOutcome::HandedOver ? 0 : 1;
+        if (settingsLock.Outcome == prefs::TSettingsLock::TOutcome::First) {
+            laterCopies.emplace(firstCopyName, [&form] {
+                if (form) {
+                    form->JvTrayIcon1->bringWindowToFront();
+                } else if (QWidget* box = QApplication::activeModalWidget()) {
+                    // A box of the start-up, before the window is there.
+                    box->raise();
+                    box->activateWindow();
+                }
+            });
+        }
+        form.emplace(settingsPath, dialogs);
     } catch (const std::exception& error) {
         // Without its window, or without ending in order, the program cannot run at all.
         dialogs.ShowError(nullptr, QString::fromLocal8Bit(window::FailureText(window::StartupFailureAction, error)));

@@ -53,18 +53,33 @@ void TTrayIcon::iconActivated(QSystemTrayIcon::ActivationReason reason)
         restoreWindow();
 }
 
+void TTrayIcon::bringWindowToFront()
+{
+    if (Hiding.WindowInTray()) {
+        iconActivated(QSystemTrayIcon::DoubleClick);
+        return;
+    }
+    if (Window)
+        showInFront();
+}
+
 void TTrayIcon::restoreWindow()
 {
     TrayWatch.stop();
     if (!Window)
         return;
+    showInFront();
+    if (FocusToRestore && FocusToRestore->window() == Window)
+        FocusToRestore->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TTrayIcon::showInFront()
+{
     // The state must lose its minimized flag before showing, or the window maps iconified.
     Window->setWindowState(Window->windowState() & ~Qt::WindowMinimized);
     Window->show();
     Window->raise();
     Window->activateWindow();
-    if (FocusToRestore && FocusToRestore->window() == Window)
-        FocusToRestore->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TTrayIcon::recheckTray()

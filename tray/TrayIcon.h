@@ -41,6 +41,10 @@ public:
     // While a restart waits; after it, the server's end shows again until the next start.
     void showRestarting(bool restarting) { Icon.setToolTip(restarting ? RestartingHint : ServerEndedHint); }
 
+    // Brings the window to the front when another copy of the program asks: out of the tray as a
+    // double click on the icon brings it, or else out of its minimized state, raised and active.
+    void bringWindowToFront();
+
     // A tray that goes away while the window is hidden in it would strand the window: it is
     // brought back minimized then. Runs on a slow timer while the window is in the tray.
     void recheckTray();
@@ -52,6 +56,7 @@ private:
     void iconActivated(QSystemTrayIcon::ActivationReason reason);
     void hideWindowIfMinimized();
     void restoreWindow();
+    void showInFront();
 
     QPointer<QWidget> Window;
     QSystemTrayIcon Icon;

@@ -102,4 +102,26 @@ TEST_F(TrayIconTest, ATaskBarThatComesBackWithoutTheIconGivesTheHiddenWindowBack
     EXPECT_TRUE(shownMinimized());
 }
 
+// Another copy of the program asks the window to the front, wherever it is: in the tray, or
+// minimized on the task bar for want of a notification area.
+TEST_F(TrayIconTest, BringingToTheFrontWorksFromTheTrayAndFromTheTaskBar)
+{
+    for (const bool shellUp : {true, false}) {
+        SCOPED_TRACE(shellUp ? "in the tray" : "minimized without a notification area");
+        ShellUp = shellUp;
+        createIcon();
+        minimize();
+        ASSERT_EQ(hidden(), shellUp);
+
+        Icon->BringWindowToFront();
+        EXPECT_TRUE(::IsWindowVisible(Window));
+        EXPECT_FALSE(::IsIconic(Window));
+        EXPECT_EQ(::GetForegroundWindow(), Window);
+        // Back as from a double click: minimizing hides it again while the icon is there.
+        minimize();
+        EXPECT_EQ(hidden(), shellUp);
+        ::ShowWindow(Window, SW_RESTORE);
+    }
+}
+
 } // namespace

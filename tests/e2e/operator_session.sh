@@ -45,19 +45,7 @@ make -C "$source_dir" --no-print-directory -o build install BUILD="$build" PREFI
 use_private_home
 
 log "starting Xvfb, openbox and the trayer tray"
-start_xvfb
-
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 60 "openbox to manage the screen" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
-
-trayer --edge bottom --align right --widthtype pixel --width 120 --heighttype pixel --height 32 \
-  --SetDockType true --transparent false >"$work/trayer.log" 2>&1 &
-pids+=($!)
-panel_window() { xdotool search --name '^panel$' 2>/dev/null | head -n 1; }
-has_panel() { [[ -n "$(panel_window)" ]]; }
-wait_for 60 "the tray's panel" has_panel
-panel=$(panel_window)
+start_desktop_with_tray
 
 log "starting the program"
 # Under LeakSanitizer (the sanitizer build of CI): libdbus keeps a buffer of its failed session
@@ -68,9 +56,6 @@ QT_QPA_PLATFORM=xcb "$prefix/bin/VelmorWrapper" >"$work/program.log" 2>&1 &
 program=$!
 pids+=("$program")
 
-# The program's icon, embedded in the tray's panel.
-tray_icon() { xwininfo -tree -id "$panel" 2>/dev/null | awk '/"VelmorWrapper"/ { print $1; exit }'; }
-icon_in_tray() { [[ -n "$(tray_icon)" ]]; }
 wait_for 60 "the program's icon in the tray" icon_in_tray
 icon=$(printf '%d' "$(tray_icon)")
 

@@ -197,6 +197,24 @@ start_xvfb() {
   export DISPLAY=":$(head -n 1 "$work/display")"
 }
 
+# Starts Xvfb, openbox and a trayer tray at the bottom right, and sets `panel` to the tray's window.
+start_desktop_with_tray() {
+  start_xvfb
+  openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  pids+=($!)
+  wait_for 60 "openbox to manage the screen" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"'
+  trayer --edge bottom --align right --widthtype pixel --width 120 --heighttype pixel --height 32 \
+    --SetDockType true --transparent false >"$work/trayer.log" 2>&1 &
+  pids+=($!)
+  wait_for 60 "the tray's panel" has_panel
+  panel=$(panel_window)
+}
+panel_window() { xdotool search --name '^panel$' 2>/dev/null | head -n 1; }
+has_panel() { [[ -n "$(panel_window)" ]]; }
+# The program's icon, embedded in the tray's panel (hex id).
+tray_icon() { xwininfo -tree -id "$panel" 2>/dev/null | awk '/"VelmorWrapper"/ { print $1; exit }'; }
+icon_in_tray() { [[ -n "$(tray_icon)" ]]; }
+
 # Restarting a server that ended by itself.
 # restart_once SERVER_PATH: Options > Restart Server When It Ends is checked (and stored in the
 # settings file), then "quit 3" ends the demo server by itself; the view tells it, waits, starts it

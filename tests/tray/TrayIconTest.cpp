@@ -149,4 +149,36 @@ TEST_F(TrayIconTest, ATrayThatGoesAwayGivesTheWindowBackMinimized)
     EXPECT_FALSE(trayIcon->isWindowInTray());
 }
 
+// Another copy of the program asks the window to the front, wherever it is: in the tray, minimized
+// on the task bar for want of a tray, or shown behind another window.
+TEST_F(TrayIconTest, BringingToTheFrontWorksFromTheTrayTheTaskBarAndBehindAnotherWindow)
+{
+    struct Place {
+        const char* name;
+        bool tray;
+        bool minimized;
+    };
+    for (const Place place : {Place{"in the tray", true, true}, Place{"minimized without a tray", false, true},
+             Place{"behind another window", true, false}}) {
+        SCOPED_TRACE(place.name);
+        trayAvailable = place.tray;
+        button->setFocus();
+        if (place.minimized) {
+            minimize();
+        } else {
+            elsewhere.show();
+            elsewhere.activateWindow();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &elsewhere; }));
+        }
+        ASSERT_EQ(window.isHidden(), place.tray && place.minimized);
+
+        trayIcon->bringWindowToFront();
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_FALSE(window.isMinimized());
+        EXPECT_FALSE(trayIcon->isWindowInTray());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }));
+        EXPECT_EQ(QApplication::focusWidget(), button);
+    }
+}
+
 } // namespace
