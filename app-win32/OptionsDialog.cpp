@@ -247,21 +247,28 @@ private:
     RECT Pixels(int x, int y) const
     {
         RECT rect{0, 0, x, y};
-        ::MapDialogRect(Window, &rect);
+        if (!::MapDialogRect(Window, &rect))
+            throw std::runtime_error(platform::systemErrorText(platform::lastSystemError()));
         return rect;
     }
 
     // How tall `text` is, broken into lines `width` pixels wide, in the dialog's font.
     int TextHeight(const std::wstring& text, int width, UINT format) const
     {
+        if (text.empty())
+            return 0;
         RECT rect{0, 0, width, 0};
         const HDC context = ::GetDC(Window);
         if (!context)
             throw std::runtime_error(platform::systemErrorText(platform::lastSystemError()));
         const HGDIOBJ before = ::SelectObject(context, Font);
-        ::DrawTextW(context, text.c_str(), static_cast<int>(text.size()), &rect, DT_CALCRECT | DT_WORDBREAK | format);
+        const int height
+            = ::DrawTextW(context, text.c_str(), static_cast<int>(text.size()), &rect, DT_CALCRECT | DT_WORDBREAK | format);
+        const int error = platform::lastSystemError();
         ::SelectObject(context, before);
         ::ReleaseDC(Window, context);
+        if (height == 0)
+            throw std::runtime_error(platform::systemErrorText(error));
         return rect.bottom;
     }
 
