@@ -17,6 +17,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -210,17 +211,22 @@ LRESULT TMainForm::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         Close();
         return 0;
-    case WM_TIMER:
-        if (wParam != RestartTimer)
+    case WM_TIMER: {
+        if (wParam < FirstTimer || wParam >= FirstTimer + window::TimerCount)
             break;
-        ::KillTimer(Window, RestartTimer);
-        if (RestartDue)
-            std::exchange(RestartDue, nullptr)();
+        // Each is due once: the logic starts it again when it wants another call.
+        ::KillTimer(Window, wParam);
+        std::function<void()>& due = TimerDue[wParam - FirstTimer];
+        if (due)
+            std::exchange(due, nullptr)();
         return 0;
+    }
+    case WM_QUERYENDSESSION:
+        return QueryEndSession();
     case WM_ENDSESSION:
         // The session ends without the window closing: the server goes and the settings are kept.
         if (wParam)
-            ReleaseLogic();
+            EndSession();
         return 0;
     case WM_DESTROY:
         // While the controls are still there for what the logic shows at its end.
@@ -330,6 +336,9 @@ void TMainForm::Command(int id)
     case IDM_VELMOR_LOCATION:
         handler = &TMainWindowLogic::VelmorLocationItemClick;
         break;
+    case IDM_SERVER_OPTIONS:
+        handler = &TMainWindowLogic::ServerOptionsItemClick;
+        break;
     case IDM_FONT:
         handler = &TMainWindowLogic::FontItemClick;
         break;
@@ -357,6 +366,58 @@ void TMainForm::Command(int id)
         return;
     }
     Logic->Guarded([&] { (*Logic.*handler)(); });
+}
+
+// The session's end, as "Application Shutdown Changes in Windows Vista" and WM_QUERYENDSESSION's
+// page have it: the program answers at once that the session may end, and a server that a stop
+// asks to end saves meanwhile, the system told why the session waits for the program. It gets
+// its wait, whatever the system does with the reason (Wine shows none); should the session not
+// end after all, the stop has run and the window stays.
+bool TMainForm::QueryEndSession()
+{
+    if (!Logic || SessionStopWaits || !Logic->SessionEndWaits())
+        return true;
+    if (::ShutdownBlockReasonCreate(Window, platform::win32::wideFromUtf8(window::ShutdownBlockReasonText).c_str()))
+        BlockingShutdown = true;
+    else
+        platform::reportSystemError("Telling the system why the session waits", platform::lastSystemError());
+    SessionStopWaits = true;
+    Logic->SessionEnding([this] { SessionStopEnded(); });
+    return true;
+}
+
+void TMainForm::SessionStopEnded()
+{
+    SessionStopWaits = false;
+    if (BlockingShutdown && Window && !::ShutdownBlockReasonDestroy(Window))
+        platform::reportSystemError("Letting the session end", platform::lastSystemError());
+    BlockingShutdown = false;
+}
+
+// The session may end once this returns: the stop's wait is served here first, the server's
+// output still arriving through the window's messages. The stop ends within its wait, killing the
+// server at its deadline; should the window go meanwhile, so does the logic, with the server.
+void TMainForm::EndSession()
+{
+    SessionEnds = true;
+    std::optional<int> quit;
+    while (SessionStopWaits && Logic && !quit) {
+        MSG message;
+        const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
+        if (got == -1) {
+            platform::reportSystemError("Reading the window's messages while the server stops", platform::lastSystemError());
+            break;
+        }
+        if (got == 0)
+            quit = static_cast<int>(message.wParam);
+        else
+            Dispatch(message);
+    }
+    // For the loop that reads it next.
+    if (quit)
+        ::PostQuitMessage(*quit);
+    ReleaseLogic();
+    SessionStopEnded();
 }
 
 void TMainForm::Close()

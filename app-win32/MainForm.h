@@ -64,10 +64,12 @@ public:
     void FocusEntry() override;
     void ShowServerEnded(bool ended) override;
     void CloseWindow() override;
-    // Restarting a server that ended by itself.
     std::chrono::steady_clock::time_point Now() override;
-    void StartRestartTimer(std::chrono::milliseconds delay, std::function<void()> due) override;
-    void CancelRestartTimer() override;
+    void StartTimer(window::TTimer timer, std::chrono::milliseconds delay, std::function<void()> due) override;
+    void CancelTimer(window::TTimer timer) override;
+    void ShowStopping(bool stopping) override;
+    bool EditOptions(window::TOptionsDialog& dialog) override;
+    // Restarting a server that ended by itself.
     void CheckRestartItem(bool checked) override;
     void ShowRestarting(bool restarting) override;
 
@@ -90,6 +92,11 @@ private:
     void Command(int id);
     void Close();
     void ReleaseLogic();
+    // The session's end (ServerStopCommands' SessionEnding): asked, it begins the stop that lets
+    // the server save; ending, it waits for that stop before the logic goes.
+    bool QueryEndSession();
+    void EndSession();
+    void SessionStopEnded();
     void OpenHelpLink(const char* address);
     int Dpi() const { return CurrentDpi; }
     // The window has come to a monitor of `dpi` dots per inch: sizes, fonts and the position the
@@ -106,9 +113,15 @@ private:
     HWND FocusedControl = nullptr;
     // Errors to show once the current message is done.
     std::deque<std::string> LaterErrors;
-    // The wait before a restart (a WM_TIMER of the window), and what it calls then.
-    static constexpr UINT_PTR RestartTimer = 1;
-    std::function<void()> RestartDue;
+    // The logic's timers: WM_TIMERs of the window, FirstTimer + the TTimer's number, and what
+    // each calls when due.
+    static constexpr UINT_PTR FirstTimer = 1;
+    std::function<void()> TimerDue[window::TimerCount];
+    // The stop that the session's end began still waits; the system is told why the session waits.
+    bool SessionStopWaits = false;
+    bool BlockingShutdown = false;
+    // The session ends: nobody is there to answer a box, and errors go to standard error.
+    bool SessionEnds = false;
 };
 
 } // namespace win32app

@@ -4,11 +4,13 @@
 #include "app-win32/MainForm.h"
 #include "app-win32/CommandIds.h"
 #include "app-win32/MonitorDpi.h"
+#include "app-win32/OptionsDialog.h"
 #include "app-win32/TranscriptClipboard.h"
 #include "platform/SystemError.h"
 #include "platform/win32/WideText.h"
 #include "window/ProgramTexts.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace win32app {
@@ -16,18 +18,27 @@ namespace win32app {
 using platform::win32::utf8FromWide;
 using platform::win32::wideFromUtf8;
 
+// Once the session ends, nobody may be there to answer: questions are answered No, dialogs are
+// cancelled without being shown, and errors go to standard error instead of a box.
+
 window::TAnswer TMainForm::Confirm(const std::string& question)
 {
+    if (SessionEnds)
+        return window::TAnswer::No;
     return ConfirmBox(Window, question) ? window::TAnswer::Yes : window::TAnswer::No;
 }
 
 std::optional<std::string> TMainForm::LocateFile()
 {
+    if (SessionEnds)
+        return std::nullopt;
     return ExecutableOpenDialog.Execute(Window);
 }
 
 bool TMainForm::ChooseConsoleFont()
 {
+    if (SessionEnds)
+        return false;
     // The dialog's heights are the system's DPI's, the view's its monitor's.
     LOGFONTW font = FontAtDpi(MainMemo->Font(), Dpi(), SystemDpi());
     COLORREF colour = MainMemo->TextColour();
@@ -39,6 +50,10 @@ bool TMainForm::ChooseConsoleFont()
 
 void TMainForm::ShowError(const std::string& message)
 {
+    if (SessionEnds) {
+        std::fprintf(stderr, "VelmorWrapper: %s\n", window::ErrorBoxText(message).c_str());
+        return;
+    }
     ErrorBox(Window, message);
 }
 
@@ -138,17 +153,41 @@ std::chrono::steady_clock::time_point TMainForm::Now()
     return std::chrono::steady_clock::now();
 }
 
-void TMainForm::StartRestartTimer(std::chrono::milliseconds delay, std::function<void()> due)
+void TMainForm::StartTimer(window::TTimer timer, std::chrono::milliseconds delay, std::function<void()> due)
 {
-    if (!::SetTimer(Window, RestartTimer, static_cast<UINT>(delay.count()), nullptr))
-        throw std::runtime_error("Cannot wait to restart Velmor: " + platform::systemErrorText(platform::lastSystemError()));
-    RestartDue = std::move(due);
+    const auto index = static_cast<std::size_t>(timer);
+    // SetTimer takes at least USER_TIMER_MINIMUM and at most USER_TIMER_MAXIMUM by itself.
+    if (!::SetTimer(Window, FirstTimer + index, static_cast<UINT>(delay.count()), nullptr))
+        throw std::runtime_error(std::string(timer == window::TTimer::Restart ? window::RestartWaitFailedAction
+                                                                              : window::StopWaitFailedAction)
+            + ": " + platform::systemErrorText(platform::lastSystemError()));
+    TimerDue[index] = std::move(due);
 }
 
-void TMainForm::CancelRestartTimer()
+void TMainForm::CancelTimer(window::TTimer timer)
 {
-    ::KillTimer(Window, RestartTimer);
-    RestartDue = nullptr;
+    const auto index = static_cast<std::size_t>(timer);
+    // A timer that is not set has nothing to kill: that failure says nothing.
+    ::KillTimer(Window, FirstTimer + index);
+    TimerDue[index] = nullptr;
+}
+
+void TMainForm::ShowStopping(bool stopping)
+{
+    std::wstring caption = wideFromUtf8(stopping ? window::KillNowCaption : window::StopItemCaption);
+    MENUITEMINFOW item{};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_STRING;
+    item.dwTypeData = caption.data();
+    if (!::SetMenuItemInfoW(MainMenu, IDM_STOP, FALSE, &item))
+        platform::reportSystemError("Changing the Stop item's caption", platform::lastSystemError());
+}
+
+bool TMainForm::EditOptions(window::TOptionsDialog& dialog)
+{
+    if (SessionEnds)
+        return false;
+    return OptionsDialogBox(Window, dialog);
 }
 
 void TMainForm::CheckRestartItem(bool checked)
@@ -171,6 +210,8 @@ void TMainForm::CheckKeepLogItem(bool checked)
 
 std::optional<std::string> TMainForm::ChooseSaveFile(const std::string& defaultName)
 {
+    if (SessionEnds)
+        return std::nullopt;
     return SaveFileBox(Window, wideFromUtf8(window::SaveConsoleTitle).c_str(), defaultName);
 }
 

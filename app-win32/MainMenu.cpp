@@ -42,6 +42,7 @@ constexpr TItem EditItems[] = {
 };
 constexpr TItem OptionsItems[] = {
     {IDM_VELMOR_LOCATION, window::VelmorLocationItemCaption},
+    {IDM_SERVER_OPTIONS, window::ServerOptionsItemCaption},
     {IDM_RESTART_ON_END, window::RestartOnEndItemCaption},
     {IDM_KEEP_LOG, window::KeepLogItemCaption},
     {IDM_FONT, window::FontItemCaption},

@@ -84,6 +84,8 @@ public:
     // question, bounded by its wait, and `ended` is called once nothing runs any more, at once
     // when nothing does. Called again meanwhile, it kills at once.
     void SessionEnding(std::function<void()> ended);
+    // Whether SessionEnding would wait: a stop waits already, or one would ask the server to end.
+    bool SessionEndWaits() const;
     // Whether a stop waits for the server to end.
     bool Stopping() const;
     // Command entry: sends the entry's line; Up and Down bring back the lines sent before. A line

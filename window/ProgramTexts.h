@@ -141,6 +141,8 @@ inline constexpr char StopLinesHint[] = "Sent in order, as if typed, e.g. save-a
 inline constexpr char StopSignalLabel[] = "Also ask it to end as the &system does (SIGTERM; Ctrl+C on Windows)";
 inline constexpr char StopWaitLabel[] = "&Wait for it to end, in seconds:";
 std::string StopWaitHint(int most);
+inline constexpr char OkButtonText[] = "OK";
+inline constexpr char CancelButtonText[] = "Cancel";
 inline constexpr char StartGroupTitle[] = "Starting the server";
 inline constexpr char ArgumentsLabel[] = "&Arguments:";
 inline constexpr char ArgumentsHint[] = "Given to the server after its path. Quotes group words; nothing else is interpreted.";
@@ -160,5 +162,10 @@ inline constexpr char CopyFailedAction[] = "Cannot copy the console";
 inline constexpr char ClearFailedAction[] = "Cannot clear the console";
 inline constexpr char CommandFailedAction[] = "Cannot carry out the command";
 inline constexpr char ServerOptionsFailedAction[] = "Cannot change the server options";
+inline constexpr char RestartWaitFailedAction[] = "Cannot wait to restart Velmor";
+inline constexpr char StopWaitFailedAction[] = "Cannot wait for Velmor to end";
+
+// What the system shows while the session's end waits for the server's stop (on Windows).
+inline constexpr char ShutdownBlockReasonText[] = "The Velmor server is saving before it stops.";
 
 } // namespace window

@@ -208,6 +208,11 @@ void TMainWindowLogic::SessionEnding(std::function<void()> ended)
         std::exchange(SessionEnded, nullptr)();
 }
 
+bool TMainWindowLogic::SessionEndWaits() const
+{
+    return Stopping() || (ServerRunning() && Options.AsksToEnd() && !RestartWaiting());
+}
+
 void TMainWindowLogic::FormDestroy()
 {
     Guarded([this] {

@@ -23,7 +23,8 @@ BOOL CALLBACK checkTitle(HWND window, LPARAM lParam)
     return TRUE;
 }
 
-// A shown window of this thread with the given title.
+} // namespace
+
 HWND threadWindowTitled(const std::wstring& title)
 {
     Search search{title};
@@ -31,35 +32,41 @@ HWND threadWindowTitled(const std::wstring& title)
     return search.found;
 }
 
-} // namespace
-
-ModalAnswer::ModalAnswer(std::wstring title, Action look, Action answer)
-    : Title(std::move(title)), Look(std::move(look)), Answer(std::move(answer))
+ModalSteps::ModalSteps(std::wstring title, std::vector<Step> steps, WPARAM end)
+    : Title(std::move(title)), Steps(std::move(steps)), End(end)
 {
     Current = this;
     Timer = ::SetTimer(nullptr, 0, 20, Tick);
 }
 
-ModalAnswer::~ModalAnswer()
+ModalSteps::~ModalSteps()
 {
     ::KillTimer(nullptr, Timer);
     Current = nullptr;
 }
 
-void CALLBACK ModalAnswer::Tick(HWND, UINT, UINT_PTR, DWORD)
+void CALLBACK ModalSteps::Tick(HWND, UINT, UINT_PTR, DWORD)
 {
-    ModalAnswer& self = *Current;
+    ModalSteps& self = *Current;
     const HWND dialog = threadWindowTitled(self.Title);
     if (!dialog)
         return;
-    if (self.TicksSinceAnswer < 0) {
-        self.Look(dialog);
-        self.Answer(dialog);
-        self.TicksSinceAnswer = 0;
-    } else if (++self.TicksSinceAnswer == 250) {
+    if (self.Next < self.Steps.size()) {
+        self.Steps[self.Next++](dialog);
+    } else if (++self.TicksSinceLast == 250) {
         self.StayedOpen = true;
-        ::PostMessageW(dialog, WM_COMMAND, IDNO, 0);
+        ::PostMessageW(dialog, WM_COMMAND, self.End, 0);
     }
+}
+
+ModalAnswer::ModalAnswer(std::wstring title, Action look, Action answer)
+    : Steps(std::move(title),
+          {[look = std::move(look), answer = std::move(answer)](HWND dialog) {
+              look(dialog);
+              answer(dialog);
+          }},
+          IDNO)
+{
 }
 
 } // namespace win32test

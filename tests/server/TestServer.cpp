@@ -20,6 +20,9 @@
 //   pwd                  the working directory and LF on standard output
 //   fds                  the open descriptors, e.g. "0 1 2" and LF, on standard output (POSIX)
 //   child                start a child process that lives on; its pid and LF on standard output
+//   askable              from now on, being asked to end as the system asks a console program
+//                        (SIGTERM; Ctrl+C on Windows) writes "asked" and LF and ends with exit
+//                        code 0; on Windows it takes Ctrl+C as it inherited it, ignored or not
 //   sleep:MS             pause
 //   exit  exit:CODE      end now, with exit code 0 or CODE
 //   signal:N             end now, killed by signal N (without a core file; POSIX)
@@ -155,6 +158,20 @@ unsigned long startChild()
     ::CloseHandle(process.hProcess);
     return process.dwProcessId;
 }
+
+BOOL WINAPI endWhenAsked(DWORD event)
+{
+    if (event != CTRL_C_EVENT)
+        return FALSE;
+    writeAll(1, "asked\n", 6);
+    ::ExitProcess(0);
+}
+
+void endWhenAsked()
+{
+    if (!::SetConsoleCtrlHandler(endWhenAsked, TRUE))
+        std::exit(8);
+}
 #else
 void copyInputTo(const std::string& path)
 {
@@ -212,6 +229,14 @@ void listDescriptors()
     for (int fd : fds)
         list += (list.empty() ? "" : " ") + std::to_string(fd);
     writeText(1, list + "\n");
+}
+
+void endWhenAsked()
+{
+    std::signal(SIGTERM, [](int) {
+        writeAll(1, "asked\n", 6);
+        _exit(0);
+    });
 }
 
 void dieOfSignal(int signal)
@@ -306,6 +331,8 @@ void run(const std::string& action)
     } else if (verb == "pwd") {
         const std::string line = currentDirectory() + "\n";
         writeAll(1, line.data(), line.size());
+    } else if (verb == "askable") {
+        endWhenAsked();
     } else if (verb == "child") {
         writeText(1, std::to_string(startChild()) + "\n");
     } else if (verb == "sleep") {
