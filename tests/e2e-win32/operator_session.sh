@@ -9,8 +9,10 @@
 # bring it back with a double click on the icon, choose
 # a face and a size in the font dialog, let the server end by itself once with Options > Restart
 # Server When It Ends checked (it starts again), stop the server with Yes, point the program at a file that
-# is no program and see the failed launch's error box, end with File > Exit, and compare the
-# settings file byte for byte. Titles are checked whole, as the window manager shows them. Every
+# is no program and see the failed launch's error box, set the stop line "stop" in Options > Server
+# Options... and stop the server, which saves ("Saved." before "Done."), then the same through
+# Ctrl+C alone, end with File > Exit, which runs that stop too, and compare the settings file byte
+# for byte. Titles are checked whole, as the window manager shows them. Every
 # wait polls for something the operator could see, with a generous limit; none waits for a fixed
 # time.
 # Usage: operator_session.sh WINDOWS_BUILD_DIR VELMORWRAPPER_EXE DEMO_SERVER_EXE SCREENSHOT_PNG WINE_LOADER
@@ -258,23 +260,60 @@ menu_command f s
 type_command "say logged"
 copy_transcript_until "the answer to the logged command" -x '\[Server\] logged'
 
-log "File > Exit, answered Yes, closes the program and takes its icon out of the tray"
+log "Options > Server Options...: the stop line \"stop\", OK with Enter in the wait's field"
+menu_command o o
+wait_for 60 "the server options to have the focus" focused_dialog "Server Options"
+xdotool type --delay 30 "stop"
+xdotool key Tab Tab Return
+wait_for 60 "the dialog to close" no_window_titled "Server Options"
+wait_for 60 "the stop line to be stored" grep -qx $'StopCommand=stop\r' "$settings"
+
+log "File > Stop Server, answered Yes: the server's save shows before Done."
+menu_command f t
+wait_for 60 "the confirmation to have the focus" focused_dialog "Confirm"
+xdotool key Return
+copy_transcript_until "the stop's end" -Pz '\nstop\n(.*\n)*Saved\.\n(.*\n)*Velmor stopped \(exit code 0\)\.\nDone\.\n'
+wait_for 60 "no server process left" no_server_left
+
+log "the stop through Ctrl+C alone: the line cleared and the system's request checked"
+menu_command o o
+wait_for 60 "the server options to have the focus" focused_dialog "Server Options"
+xdotool key ctrl+a Delete Tab space Return
+wait_for 60 "the dialog to close" no_window_titled "Server Options"
+wait_for 60 "the request to be stored" grep -qx $'StopSignal=1\r' "$settings"
+! grep -q '^StopCommand' "$settings" || fail "no stop line is left in the settings"
+menu_command f s
+copy_transcript_until "the next run's banner" -Pz 'Done\.\nStarting Velmor in [^\n]*\n(.*\n)*Server ready'
+menu_command f t
+wait_for 60 "the confirmation to have the focus" focused_dialog "Confirm"
+xdotool key Return
+copy_transcript_until "the stop by Ctrl+C" \
+  -Pz 'Ctrl\+C received: stopping the server\.\n(.*\n)*Saved\.\n(.*\n)*Velmor stopped \(exit code 0\)\.\nDone\.\n$'
+wait_for 60 "no server process left" no_server_left
+
+log "File > Exit, answered Yes, runs the same stop, then closes the program and takes its icon out of the tray"
+menu_command f s
+copy_transcript_until "the last run's banner" -Pz 'Done\.\nStarting Velmor in [^\n]*\n(.*\n)*Server ready[^\n]*\n(.*\n)*$'
 exit_with_yes
 wait_for 60 "the icon to leave the tray" no_icon_in_tray
+wait_for 60 "no server process left" no_server_left
 
 log "the settings file, byte for byte"
 printf '[Window]\r\nFontName=Tahoma\r\nFontSize=10\r\nFontStyle=[]\r\n\r\n[Server]\r\nExePath=%s\r\nRestartOnEnd=1\r\n\r\n' "$demo" \
   >"$work/expected.ini"
-grep -v -x $'KeepLog=1\r' "$settings" | cmp "$work/expected.ini" - \
+grep -v -x -e $'KeepLog=1\r' -e $'StopSignal=1\r' "$settings" | cmp "$work/expected.ini" - \
   || fail "settings file differs: $(od -c "$settings" | head -n 20)"
 
-log "the run's log file"
+log "the runs' log files"
 logs=("$folder/logs"/Velmor-*.log)
-[[ ${#logs[@]} -eq 1 && -f ${logs[0]} ]] || fail "one log file in logs: ${logs[*]}"
-[[ $(basename "${logs[0]}") =~ ^Velmor-[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}\.log$ ]] || fail "log file name ${logs[0]}"
-[[ $(head -n 1 "${logs[0]}") == "Starting Velmor in $demo..."$'\r' ]] || fail "the log begins with the start line and CR LF"
-grep -qx $'say logged\r' "${logs[0]}" || fail "the log holds the echoed command"
-grep -qx $'\\[Server\\] logged\r' "${logs[0]}" || fail "the log holds the server's answer"
-grep -qx $'Done.\r' "${logs[0]}" || fail "the log holds the stop lines of the exit"
+[[ ${#logs[@]} -eq 3 ]] || fail "a log file for each of the three runs: ${logs[*]}"
+logged=$(grep -l -x $'say logged\r' "${logs[@]}") || fail "a log holds the echoed command"
+[[ $(basename "$logged") =~ ^Velmor-[0-9]{4}-[0-9]{2}-[0-9]{2}-[0-9]{6}(-[0-9]+)?\.log$ ]] || fail "log file name $logged"
+[[ $(head -n 1 "$logged") == "Starting Velmor in $demo..."$'\r' ]] || fail "the log begins with the start line and CR LF"
+grep -qx $'\\[Server\\] logged\r' "$logged" || fail "the log holds the server's answer"
+grep -qx $'Saved.\r' "$logged" || fail "the log holds the server's save"
+grep -qx $'Done.\r' "$logged" || fail "the log holds the stop lines"
+# The exit's stop, by Ctrl+C, in the last run's log.
+grep -l -x $'Velmor stopped (exit code 0).\r' "${logs[@]}" | wc -l | grep -qx 3 || fail "each run's log tells its stop"
 
 log "operator session under Wine: 1 passed, 0 failed"
