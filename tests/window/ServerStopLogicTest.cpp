@@ -106,10 +106,13 @@ INSTANTIATE_TEST_SUITE_P(Ways, StopAsking,
             consoleLine("save-all") + consoleLine("stop"),
             "exit code 0"},
 #ifndef _WIN32
+        // On Windows a program with a console of its own, as this test is, cannot send Ctrl+C to
+        // another console: the server tests send it from a program without one.
         AskCase{"Signal", "StopSignal=1\r\n", "out:ready\\n", "", "killed by signal SIGTERM"},
-#endif
         AskCase{"LinesAndSignal", "StopCommand=stop\r\nStopSignal=1\r\n", "ignoreterm;out:ready\\n;until:stop;exit:5",
-            consoleLine("stop"), "exit code 5"}),
+            consoleLine("stop"), "exit code 5"},
+#endif
+        AskCase{"LinesAlone", "StopCommand=stop\r\n", "out:ready\\n;until:stop;exit:5", consoleLine("stop"), "exit code 5"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StopTest, WithNeitherLinesNorSignalTheServerIsKilledAtOnce)
