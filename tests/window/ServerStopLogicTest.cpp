@@ -90,8 +90,9 @@ TEST_P(StopAsking, TheServerEndsWithinTheWaitAndIsNotRestarted)
 
     const std::string ended = consoleLine("Velmor stopped (" + GetParam().ended + ").") + Done;
     ASSERT_TRUE(serveUntilConsoleEndsWith(ended)) << frontEnd.console;
-    if (GetParam().script.find("Saved.") != std::string::npos)
+    if (GetParam().script.find("Saved.") != std::string::npos) {
         EXPECT_TRUE(frontEnd.console.ends_with("Saving world...\nSaved.\n" + ended));
+    }
     EXPECT_EQ(frontEnd.console.find("Restarting"), std::string::npos);
     EXPECT_FALSE(frontEnd.timerPending(TTimer::Restart));
     EXPECT_NE(frontEnd.serverEndedShown, true);
