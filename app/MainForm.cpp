@@ -29,6 +29,9 @@ TMainForm::~TMainForm()
 {
     // From here on no chunk reaches this window: a pump still waiting on a hand-over is refused.
     MainThread->close();
+    // The entry asks the logic whether it may hold its text, also as it loses the focus while the
+    // window goes: without the logic there is nothing left to ask.
+    SendEdit->setValidator(nullptr);
     // Stops the server and writes the settings while the widgets are still there.
     Logic.reset();
 }
