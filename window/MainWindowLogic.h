@@ -173,7 +173,7 @@ private:
     // True when a restart waits.
     bool RestartAfterEnd();
     void RestartDue();
-    // Ends the wait without a restart; the ended run is reaped and the menu shows it stopped.
+    // Ends the wait without a restart; the menu shows the server stopped.
     void CancelRestart();
     bool RestartWaiting() const;
     bool RestartChecked = false;

@@ -64,23 +64,18 @@ void TMainWindowLogic::RestartDue()
 {
     Run->SetRestartWaiting(false);
     FrontEnd.ShowRestarting(false);
-    const auto showStopped = [this] {
-        FrontEnd.EnableItem(TMenuItem::Start, true);
-        FrontEnd.EnableItem(TMenuItem::Stop, false);
-    };
+    // The ended run was reaped as it ended.
     Guarded([&] {
         try {
-            // The ended run is reaped first, as Stop would, but without its lines.
-            Run->Reap();
             StartRun();
         } catch (...) {
             // A launch that fails ends the restarts: its box tells why, and Start is there to try again.
-            showStopped();
+            ShowStopped();
             throw;
         }
         // The operator cancelled the dialog that asks for a server that is gone.
         if (!ServerRunning())
-            showStopped();
+            ShowStopped();
     });
 }
 
@@ -90,9 +85,7 @@ void TMainWindowLogic::CancelRestart()
     FrontEnd.CancelTimer(TTimer::Restart);
     FrontEnd.ShowRestarting(false);
     AppendNotice(RestartCancelledText);
-    Run->Reap();
-    FrontEnd.EnableItem(TMenuItem::Start, true);
-    FrontEnd.EnableItem(TMenuItem::Stop, false);
+    ShowStopped();
 }
 
 } // namespace window
